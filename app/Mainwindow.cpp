@@ -1,0 +1,253 @@
+#include "Mainwindow.h"
+
+#include "Author.h"
+#include "Copyrigth.h"
+#include "Englishinfo.h"
+#include "Frenchinfo.h"
+#include "Graytones.h"
+#include "Histogris.h"
+#include "Navigation.h"
+#include "Openimageset.h"
+#include "Reference.h"
+#include "Saveindex.h"
+#include "Selecthisto.h"
+#include "Spanishinfo.h"
+#include "Treatment.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+
+TMainForm* MainForm = nullptr;
+
+void RunGuarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        SetScreenCursor(crArrow);
+        MessageBox(QString::fromLocal8Bit(e.what()), "ERROR");
+    } catch (...) {
+        SetScreenCursor(crArrow);
+        MessageBox("An unexpected error stopped the command.", "ERROR");
+    }
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("MainForm");
+    setWindowTitle(" Veridan_V2");
+    setWindowIcon(QIcon(":/veridan.png"));
+    resize(817, 652);
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName("MdiArea");
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(MdiArea);
+
+    MainMenu = menuBar();
+    MainMenu->setObjectName("MainMenu");
+    Files = MainMenu->addMenu("Files");
+    Files->setObjectName("Files");
+    Open = MenuItem(Files, "Open", "Open Gray Tone  Image Set", &TMainForm::OpenClick);
+    N1 = Files->addSeparator();
+    N1->setObjectName("N1");
+    Exit = MenuItem(Files, "Exit", "Exit", &TMainForm::ExitClick);
+
+    Tools = MainMenu->addMenu("Tools");
+    Tools->setObjectName("Tools");
+    Histo = MenuItem(Tools, "Histo", "Histogram", &TMainForm::HistoClick);
+    GTNumber = MenuItem(Tools, "GTNumber", "Gray Tones Number", &TMainForm::GTNumberClick);
+    N2 = Tools->addSeparator();
+    N2->setObjectName("N2");
+    Treatment = MenuItem(Tools, "Treatment", "Treatment", &TMainForm::TreatmentClick);
+
+    Window = MainMenu->addMenu("Window");
+    Window->setObjectName("Window");
+    Cascade1 = MenuItem(Window, "Cascade1", "Cascade", &TMainForm::Cascade1Click);
+    Tile1 = MenuItem(Window, "Tile1", "Tile", &TMainForm::Tile1Click);
+    Previous1 = MenuItem(Window, "Previous1", "Previous", &TMainForm::Previous1Click);
+    Next1 = MenuItem(Window, "Next1", "Next", &TMainForm::Next1Click);
+
+    About = MainMenu->addMenu("About");
+    About->setObjectName("About");
+    Author = MenuItem(About, "Author", "Author", &TMainForm::AuthorClick);
+    Copyrigth = MenuItem(About, "Copyrigth", "Copyright", &TMainForm::CopyrigthClick);
+    Infos = About->addMenu("Infos");
+    Infos->setObjectName("Infos");
+    English = MenuItem(Infos, "English", "English", &TMainForm::EnglishClick);
+    French = MenuItem(Infos, "French", "French", &TMainForm::FrenchClick);
+    Spanish = MenuItem(Infos, "Spanish", "Spanish", &TMainForm::SpanishClick);
+    References = MenuItem(About, "References", "References", &TMainForm::ReferencesClick);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFixedHeight(34);
+    ToolBar1->setIconSize(QSize(32, 32));
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    ToggleGroup = new QActionGroup(this);
+    ToggleGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+
+    OpenSpeedButton = ToolButton("OpenSpeedButton", "Open Image Set", ":/open.png", {32, 32},
+                                 &TMainForm::OpenSpeedButtonClick);
+    Separator("ToolButton4");
+    PreviousSpeedButton = ToolButton("PreviousSpeedButton", "Previous Image", ":/previous.png", {17, 32},
+                                     &TMainForm::PreviousSpeedButtonClick);
+    NextSpeedButton = ToolButton("NextSpeedButton", "Next Image", ":/next.png", {17, 32},
+                                 &TMainForm::NextSpeedButtonClick);
+    Separator("ToolButton2");
+    SaveIndexSpeedButton = ToolButton("SaveIndexSpeedButton", "Save Index Image", ":/save.png", {32, 32},
+                                      &TMainForm::SaveIndexSpeedButtonClick);
+    Separator("ToolButton1");
+    ZoomSpeedButton = ToolButton("ZoomSpeedButton", "Zoom", ":/zoom.png", {32, 32},
+                                 &TMainForm::ZoomSpeedButtonClick, true);
+    Separator("ToolButton3");
+    TreatmentSpeedButton = ToolButton("TreatmentSpeedButton", "Treatment", ":/treatment.png", {32, 32},
+                                      &TMainForm::TreatmentSpeedButtonClick, true);
+    Separator("ToolButton6");
+    HistoSpeedButton = ToolButton("HistoSpeedButton", "Histo", ":/histo.png", {32, 32},
+                                  &TMainForm::HistoSpeedButtonClick);
+    Separator("ToolButton5");
+    ExitSpeedButton = ToolButton("ExitSpeedButton", "Exit", ":/exit.png", {32, 32},
+                                 &TMainForm::ExitSpeedButtonClick);
+
+    StatusBar = statusBar();
+    StatusBar->setObjectName("StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = new QLabel(StatusBar);
+        StatusPanel[i]->setObjectName(QString("StatusPanel%1").arg(i + 1));
+        StatusPanel[i]->setFixedWidth(250);
+        StatusPanel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        StatusBar->addWidget(StatusPanel[i]);
+    }
+
+    // Band file dialogs: titles, filters and folders as the users know them.
+    static const char* tmTitles[8] = {nullptr, "OPEN LANDSAT BAND 1", "OPEN LANDSAT BAND 2", "OPEN LANDSAT BAND 3",
+                                      "OPEN LANDSAT BAND 4", "OPEN LANDSAT BAND 5", "OPEN LANDSAT BAND 6 [THERMIC]",
+                                      "OPEN LANDSAT BAND 7"};
+    for (int k = 1; k <= 7; ++k) {
+        TFileDialog& d = OpenTMPictureDialog[k];
+        d.Name = QString("OpenTMPictureDialog%1").arg(k);
+        d.Title = tmTitles[k];
+        d.Filter = "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+        d.InitialDir = k <= 3 ? "c:\\images" : "C:\\images";
+    }
+    static const char* spotTitles[5] = {nullptr, " OPEN BAND XS1", " OPEN BAND XS2", "OPEN BAND XS3", "OPEN BAND XS4"};
+    for (int k = 1; k <= 4; ++k) {
+        TFileDialog& d = OpenSPOTPictureDialog[k];
+        d.Name = QString("OpenSPOTPictureDialog%1").arg(k);
+        d.Title = spotTitles[k];
+        d.Filter = k == 4 ? "Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp"
+                          : "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+    }
+    for (int k = 1; k <= 4; ++k) {
+        TFileDialog& d = OpenIkonosPictureDialog[k];
+        d.Name = QString("OpenIkonosPictureDialog%1").arg(k);
+        d.Title = QString("OPEN IKONOS MS%1").arg(k);
+        d.Filter = "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+        d.InitialDir = "C:\\images";
+    }
+    SavePictureDialog1.Title = "SAVE RESULT";
+    SavePictureDialog1.Filter = "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+    SavePictureDialog1.InitialDir = "c:\\images";
+
+    RegisterScreenCursor(ZoomCursor, QCursor(QPixmap(":/LoupeCurseur"), 13, 12));
+    SetScreenCursor(crArrow);
+    SetGrayImageOwner(this);
+}
+
+TMainForm::~TMainForm() { SetGrayImageOwner(nullptr); }
+
+QAction* TMainForm::MenuItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)())
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+QToolButton* TMainForm::ToolButton(const char* name, const QString& hint, const QString& glyph, QSize size,
+                                   void (TMainForm::*handler)(), bool toggle)
+{
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(QIcon(glyph));
+    button->setIconSize(size);
+    button->setFixedSize(size);
+    button->setAutoRaise(true);
+    if (toggle) {
+        // The button shows an action of the group, so that pressing one releases
+        // the other and pressing a down button releases it.
+        auto* action = new QAction(QIcon(glyph), hint, this);
+        action->setObjectName(QString(name) + "Action");
+        action->setCheckable(true);
+        ToggleGroup->addAction(action);
+        button->setDefaultAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    } else {
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    }
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TMainForm::Separator(const char* name)
+{
+    auto* gap = new QWidget(ToolBar1);
+    gap->setObjectName(name);
+    gap->setFixedSize(8, 32);
+    ToolBar1->addWidget(gap);
+}
+
+bool TMainForm::ZoomDown() const { return ZoomSpeedButton->isChecked(); }
+
+void TMainForm::SetPanel(int panel, const QString& text) { StatusPanel[panel]->setText(text); }
+
+void TMainForm::OpenClick() { OpenImageSet(); }
+void TMainForm::OpenSpeedButtonClick() { OpenImageSet(); }
+void TMainForm::ExitClick() { close(); }
+void TMainForm::ExitSpeedButtonClick() { close(); }
+
+void TMainForm::HistoClick()
+{
+    // The histogram window opens however the selection dialog was closed.
+    ShowModal(*SelectHistoForm);
+    ShowModal(*HistoGrisForm);
+}
+void TMainForm::HistoSpeedButtonClick() { HistoClick(); }
+
+void TMainForm::GTNumberClick() { GrayTonesNumber(); }
+void TMainForm::TreatmentClick() { TreatmentCommand(); }
+void TMainForm::TreatmentSpeedButtonClick() { TreatmentCommand(); }
+void TMainForm::SaveIndexSpeedButtonClick() { SaveIndexImage(); }
+void TMainForm::PreviousSpeedButtonClick() { PreviousBand(); }
+void TMainForm::NextSpeedButtonClick() { NextBand(); }
+
+void TMainForm::ZoomSpeedButtonClick() { SetScreenCursor(ZoomDown() ? ZoomCursor : crArrow); }
+
+void TMainForm::Cascade1Click() { MdiArea->cascadeSubWindows(); }
+void TMainForm::Tile1Click() { MdiArea->tileSubWindows(); }
+void TMainForm::Previous1Click() { MdiArea->activatePreviousSubWindow(); }
+void TMainForm::Next1Click() { MdiArea->activateNextSubWindow(); }
+
+void TMainForm::AuthorClick() { ShowModal(*AuthorForm); }
+void TMainForm::CopyrigthClick() { ShowModal(*CopyrigthForm); }
+void TMainForm::EnglishClick() { ShowModal(*EnglishInfoForm); }
+void TMainForm::FrenchClick() { ShowModal(*FrenchInfoForm); }
+void TMainForm::SpanishClick() { ShowModal(*SpanishInfoForm); }
+void TMainForm::ReferencesClick() { ShowModal(*ReferenceForm); }

@@ -1,0 +1,112 @@
+// The main frame: menus, tool bar, status bar and file dialogs. It holds the
+// image set and wires every command to the unit that does the work.
+#pragma once
+
+#include "Imageset.h"
+#include "Toolkit.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+class TMainForm : public QMainWindow, public TImageSet {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    QMenuBar* MainMenu;
+    QMenu* Files;
+    QAction* Open;
+    QAction* N1;
+    QAction* Exit;
+    QMenu* Tools;
+    QAction* Histo;
+    QAction* GTNumber;
+    QAction* N2;
+    QAction* Treatment;
+    QMenu* Window;
+    QAction* Cascade1;
+    QAction* Tile1;
+    QAction* Previous1;
+    QAction* Next1;
+    QMenu* About;
+    QAction* Author;
+    QAction* Copyrigth;
+    QMenu* Infos;
+    QAction* English;
+    QAction* French;
+    QAction* Spanish;
+    QAction* References;
+
+    QToolBar* ToolBar1;
+    QToolButton* OpenSpeedButton;
+    QToolButton* PreviousSpeedButton;
+    QToolButton* NextSpeedButton;
+    QToolButton* SaveIndexSpeedButton;
+    QToolButton* ZoomSpeedButton;
+    QToolButton* TreatmentSpeedButton;
+    QToolButton* HistoSpeedButton;
+    QToolButton* ExitSpeedButton;
+    QActionGroup* ToggleGroup;  // Zoom and Treatment: at most one down
+
+    QStatusBar* StatusBar;
+    QLabel* StatusPanel[3];
+    QMdiArea* MdiArea;
+
+    // Band file dialogs, entries 1..n; SavePictureDialog1 for Save index.
+    TFileDialog OpenTMPictureDialog[8];
+    TFileDialog OpenSPOTPictureDialog[5];
+    TFileDialog OpenIkonosPictureDialog[5];
+    TFileDialog SavePictureDialog1{TFileDialog::Save, "SavePictureDialog1"};
+
+    bool ZoomDown() const;
+    void SetPanel(int panel, const QString& text);  // panel 0..2
+
+public slots:
+    void OpenClick();
+    void ExitClick();
+    void HistoClick();
+    void GTNumberClick();
+    void TreatmentClick();
+    void Cascade1Click();
+    void Tile1Click();
+    void Previous1Click();
+    void Next1Click();
+    void AuthorClick();
+    void CopyrigthClick();
+    void EnglishClick();
+    void FrenchClick();
+    void SpanishClick();
+    void ReferencesClick();
+    void OpenSpeedButtonClick();
+    void PreviousSpeedButtonClick();
+    void NextSpeedButtonClick();
+    void SaveIndexSpeedButtonClick();
+    void ZoomSpeedButtonClick();
+    void TreatmentSpeedButtonClick();
+    void HistoSpeedButtonClick();
+    void ExitSpeedButtonClick();
+
+private:
+    QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)());
+    QToolButton* ToolButton(const char* name, const QString& hint, const QString& glyph, QSize size,
+                            void (TMainForm::*handler)(), bool toggle = false);
+    void Separator(const char* name);
+};
+
+extern TMainForm* MainForm;
+
+// Runs a command so that no exception leaves it: one is shown in a message
+// box and the program goes on.
+void RunGuarded(const std::function<void()>& command);

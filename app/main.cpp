@@ -1,0 +1,10 @@
+#include "Forms.h"
+#include "Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    return RunProgram(application, CreateForms, [] { return QApplication::exec(); });
+}

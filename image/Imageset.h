@@ -1,0 +1,55 @@
+// The image set: the bands of one scene, the index image and the bookkeeping
+// every command reads. The main window derives from it; pure code (index
+// arithmetic, counting, the command-line tool) takes it without any widget.
+#pragma once
+
+#include "Guitools.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+enum TSatelliteFamily : int32_t {
+    NoFamily = 0,
+    LandsatTM = 1,
+    Spot123 = 2,
+    Spot45 = 3,
+    Ikonos = 4,
+};
+
+// Number of bands a family offers (slots 1..n); 0 for NoFamily.
+int FamilyBandCount(int32_t family);
+
+enum TBandRole { roleBlue, roleGreen, roleRed, roleNearInfraRed, roleMidInfraRed, roleFarInfraRed, roleThermic, roleNone };
+
+// The spectral role that band `slot` of a family carries (slot table).
+TBandRole RoleOfBand(int32_t family, int slot);
+
+struct TImageSet {
+    std::string FileName;
+    std::string DescriptorName;
+    std::string HistoFileName;
+    std::string BandCaption;
+    std::string WorkDir;
+    std::string BandPath;
+    std::string IndexTitle;
+    std::array<TByteRasterPtr, 8> BandRaster;               // slots 1..7, entry 0 unused
+    std::array<int32_t, 12> BandOrder{};                    // entries 1..BandCount
+    int32_t CurrentBand = 0;
+    std::array<std::unique_ptr<TGrayImage>, 8> BandImage;   // slots 1..7
+    TByteRasterPtr IndexRaster;                             // carries its own size
+    int32_t Lines = 0;
+    int32_t Columns = 0;
+    int32_t BandCount = 0;
+    std::string SavePath;
+    bool HasBlue = false, HasGreen = false, HasRed = false, HasNearInfraRed = false,
+         HasMidInfraRed = false, HasFarInfraRed = false, HasThermic = false;
+    bool SatTypeCancelled = false, LandsatReturned = false, Spot1Returned = false,
+         Spot5Returned = false, IkonosReturned = false;
+    bool LandsatIndexCancelled = false, SpotIndexCancelled = false, IkonosIndexCancelled = false;
+
+    bool& RoleFlag(TBandRole role);
+    bool RoleFlag(TBandRole role) const;
+    void ClearRoleFlags();
+};

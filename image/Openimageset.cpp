@@ -1,0 +1,3 @@
+#include "Openimageset.h"
+
+void OpenImageSet() {}

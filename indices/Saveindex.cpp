@@ -1,0 +1,3 @@
+#include "Saveindex.h"
+
+void SaveIndexImage() {}

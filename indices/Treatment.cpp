@@ -1,0 +1,4 @@
+#include "Treatment.h"
+
+void TreatmentCommand() {}
+void ComputeIndex() {}

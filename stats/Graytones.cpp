@@ -1,0 +1,3 @@
+#include "Graytones.h"
+
+void GrayTonesNumber() {}

@@ -1,0 +1,4 @@
+// Gray Tones Number: the distinct gray tones of the band on show.
+#pragma once
+
+void GrayTonesNumber();

@@ -1,0 +1,38 @@
+// The fixture every widget test starts from: the program's real windows made
+// by CreateForms, a scripted toolkit driver, and a temporary folder for small
+// band files. The test fails when a dialog was unexpected or a scripted step
+// was left unused.
+#pragma once
+
+#include "Forms.h"
+#include "Mainwindow.h"
+#include "Scripteddriver.h"
+#include "Tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TScriptedDriver Driver;
+    TTempDir Dir;
+
+    // A raw band file (and, unless descriptor is false, its "lines\ncolumns\n"
+    // descriptor) of the given size; pixel (column, line) = fill(column, line).
+    std::string RawBand(const std::string& name, int lines, int columns,
+                        uint8_t (*fill)(int column, int line), bool descriptor = true);
+    std::string RawBand(const std::string& name, int lines, int columns, uint8_t value, bool descriptor = true);
+    // An 8-bit gray bitmap (or a 24-bit one) with the same pixel rule.
+    std::string BitmapBand(const std::string& name, int lines, int columns, uint8_t value, int bitsPerPixel = 8);
+};
+
+// Clicks a named control (a button or radio button) of a dialog.
+void Click(QWidget& dialog, const char* name);
+// Sets the text of a named edit box (as typing would, running its change handler).
+void Type(QWidget& dialog, const char* name, const QString& text);

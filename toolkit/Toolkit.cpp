@@ -1,0 +1,91 @@
+#include "Toolkit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMap>
+#include <QMessageBox>
+
+namespace {
+TToolkitDriver* Driver = nullptr;
+int CurrentCursor = crArrow;
+QMap<int, QCursor>& Cursors()
+{
+    static QMap<int, QCursor> cursors;
+    return cursors;
+}
+}  // namespace
+
+void SetToolkitDriver(TToolkitDriver* driver) { Driver = driver; }
+TToolkitDriver* ToolkitDriver() { return Driver; }
+
+int ShowModal(QDialog& dialog)
+{
+    if (Driver) return Driver->ShowModal(dialog);
+    return dialog.exec();
+}
+
+void MessageBox(const QString& text, const QString& title)
+{
+    if (Driver) {
+        Driver->MessageBox(text, title);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, nullptr);
+    box.exec();
+}
+
+void RegisterScreenCursor(int number, const QCursor& cursor) { Cursors().insert(number, cursor); }
+
+void SetScreenCursor(int number)
+{
+    CurrentCursor = number;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QCursor cursor;
+    if (number == crArrow)
+        cursor = QCursor(Qt::ArrowCursor);
+    else if (number == crHourGlass)
+        cursor = QCursor(Qt::WaitCursor);
+    else
+        cursor = Cursors().value(number, QCursor(Qt::ArrowCursor));
+    // One override at a time: the arrow is the program's resting state.
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    if (number != crArrow) QGuiApplication::setOverrideCursor(cursor);
+}
+
+int ScreenCursor() { return CurrentCursor; }
+
+TFileDialog::TFileDialog(TKind kind, QString objectName) : Kind(kind), Name(std::move(objectName)) {}
+
+QStringList TFileDialog::NameFilters() const
+{
+    const QStringList parts = Filter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        // Qt reads the patterns from the last parentheses of a filter; keep the
+        // description as written and give the pattern its own.
+        filters << description + " (" + parts[i + 1] + ")";
+    }
+    return filters;
+}
+
+bool TFileDialog::Execute()
+{
+    if (Driver) return Driver->ExecuteFileDialog(*this);
+    QFileDialog dialog(nullptr, Title, InitialDir);
+    dialog.setObjectName(Name);
+    dialog.setAcceptMode(Kind == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(Kind == Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Saves replace existing files without asking, as every save of the program does.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = NameFilters();
+    dialog.setNameFilters(filters);
+    if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
+    if (!FileName.isEmpty()) dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    FileName = dialog.selectedFiles().first();
+    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    FilterIndex = chosen >= 0 ? chosen + 1 : 1;
+    return true;
+}

@@ -1,0 +1,60 @@
+// The thin layer between the forms and the platform: modal showing, file
+// dialogs, message boxes and the screen cursor. Production calls Qt; tests
+// install a scripted driver (Scripteddriver.h) in its place.
+#pragma once
+
+#include <QCursor>
+#include <QString>
+
+class QDialog;
+class TFileDialog;
+
+// Shows a dialog modally; returns its result (QDialog::Accepted / Rejected).
+int ShowModal(QDialog& dialog);
+
+// A message box with one OK button, no icon and no owner window.
+void MessageBox(const QString& text, const QString& title);
+
+// The application-wide screen cursor.
+enum : int {
+    crArrow = 0,
+    crHourGlass = -11,
+    ZoomCursor = 30,
+};
+void RegisterScreenCursor(int number, const QCursor& cursor);
+void SetScreenCursor(int number);
+int ScreenCursor();
+
+// An open or save dialog described the way the forms describe theirs:
+// Filter is "description|pattern|description|pattern", FilterIndex is 1-based.
+class TFileDialog {
+public:
+    enum TKind { Open, Save };
+    explicit TFileDialog(TKind kind = Open, QString objectName = {});
+
+    TKind Kind;
+    QString Name;  // the control's name, as tests know it
+    QString Title;
+    QString Filter;
+    QString InitialDir;
+    QString FileName;
+    int FilterIndex = 1;
+
+    // Shows the dialog; true when the user confirmed a name.
+    bool Execute();
+
+    // "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp" -> Qt's name filters.
+    QStringList NameFilters() const;
+};
+
+// What tests put in place of the platform.
+class TToolkitDriver {
+public:
+    virtual ~TToolkitDriver() = default;
+    virtual int ShowModal(QDialog& dialog) = 0;
+    virtual bool ExecuteFileDialog(TFileDialog& dialog) = 0;
+    virtual void MessageBox(const QString& text, const QString& title) = 0;
+};
+// nullptr puts the platform back.
+void SetToolkitDriver(TToolkitDriver* driver);
+TToolkitDriver* ToolkitDriver();

@@ -1,0 +1,4 @@
+#include "Navigation.h"
+
+void PreviousBand() {}
+void NextBand() {}

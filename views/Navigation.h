@@ -1,0 +1,5 @@
+// Stepping through the bands of the last Open.
+#pragma once
+
+void PreviousBand();
+void NextBand();

@@ -1,0 +1,5 @@
+#include "Resultimage.h"
+
+TResultImageForm* ResultImageForm = nullptr;
+
+TResultImageForm::TResultImageForm(QMdiArea* area) : TImageWindow(area, "ResultImageForm") {}
