@@ -102,8 +102,11 @@ struct TBitmapInfo {
 
 // Reads an uncompressed 8-bit or 24-bit bitmap. The raster holds
 // Columns x BytesPerPixel bytes per row (blue, green, red for 24-bit files),
-// line 0 on top. Gives nullptr on failure and, when `why` is given, a short
-// reason for the user.
+// line 0 on top; rows stored top-down (negative height) are read as well.
+// Gives nullptr on failure and, when `why` is given, a short reason for the
+// user. `info` is filled as soon as the header is accepted, so a file that
+// ends inside its rows still tells its size; every size is checked against
+// the file's length before anything is allocated.
 TByteRasterPtr ReadBitmap(const std::string& fileName, TBitmapInfo& info, std::string* why = nullptr);
 // The same, from bytes in memory (what the fuzzer feeds).
 TByteRasterPtr ReadBitmapBytes(const uint8_t* data, std::size_t size, TBitmapInfo& info, std::string* why = nullptr);

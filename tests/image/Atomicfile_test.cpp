@@ -1,0 +1,211 @@
+#include "Atomicfile.h"
+
+#include "Tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Sets the process umask for one test and puts the old one back.
+class TUmask {
+public:
+    explicit TUmask(mode_t mask) : FOld(::umask(mask)) {}
+    ~TUmask() { ::umask(FOld); }
+
+private:
+    mode_t FOld;
+};
+
+TEST(AtomicFile, CommitWritesEveryByteAndLeavesNothingElse)
+{
+    TTempDir dir;
+    const std::string target = dir.File("out.bin");
+    std::string bytes;
+    for (int i = 0; i < 3'000'000; ++i) bytes.push_back(static_cast<char>((i * 7 + i / 256) & 0xFF));
+    {
+        TAtomicFile file(target);
+        ASSERT_TRUE(file.Open());
+        EXPECT_FALSE(TTempDir::Exists(target)) << "the target appears only on commit";
+        ASSERT_TRUE(file.Write(bytes.data(), 1000));
+        ASSERT_TRUE(file.Write(bytes.data() + 1000, bytes.size() - 1000));
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(TTempDir::Read(target), bytes);
+    EXPECT_EQ(dir.Entries(), Names{"out.bin"});
+}
+
+TEST(AtomicFile, UncommittedFileIsRemovedAndOldFileKept)
+{
+    TTempDir dir;
+    const std::string target = dir.Write("out.txt", std::string("old contents\n"));
+    {
+        TAtomicFile file(target);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write(std::string("new")));
+        EXPECT_EQ(dir.Entries().size(), 2u) << "the temporary file lies beside the target";
+    }
+    EXPECT_EQ(TTempDir::Read(target), "old contents\n");
+    EXPECT_EQ(dir.Entries(), Names{"out.txt"});
+}
+
+TEST(AtomicFile, CommitReplacesAnOlderFile)
+{
+    TTempDir dir;
+    const std::string target = dir.Write("out.txt", std::string("a much longer old contents\n"));
+    TAtomicFile file(target);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write(std::string("new\n")));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(TTempDir::Read(target), "new\n");
+    EXPECT_EQ(dir.Entries(), Names{"out.txt"});
+}
+
+TEST(AtomicFile, EmptyFileCanBeCommitted)
+{
+    TTempDir dir;
+    TAtomicFile file(dir.File("empty"));
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Commit());
+    EXPECT_TRUE(TTempDir::Exists(dir.File("empty")));
+    EXPECT_EQ(TTempDir::Read(dir.File("empty")), "");
+}
+
+TEST(AtomicFile, MissingFolderFailsEveryStep)
+{
+    TTempDir dir;
+    TAtomicFile file(dir.File("no-such-folder/out.txt"));
+    EXPECT_FALSE(file.Open());
+    EXPECT_FALSE(file.Write(std::string("x")));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(AtomicFile, PathUnderARegularFileFails)
+{
+    TTempDir dir;
+    dir.Write("plain", std::string("x"));
+    TAtomicFile file(dir.File("plain/out.txt"));
+    EXPECT_FALSE(file.Open());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(TTempDir::Read(dir.File("plain")), "x");
+}
+
+TEST(AtomicFile, WriteOrCommitWithoutOpenFails)
+{
+    TTempDir dir;
+    TAtomicFile a(dir.File("a"));
+    EXPECT_FALSE(a.Write(std::string("x")));
+    TAtomicFile b(dir.File("b"));
+    EXPECT_FALSE(b.Commit());
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(AtomicFile, CommitTwiceOrOpenTwiceFails)
+{
+    TTempDir dir;
+    {
+        TAtomicFile file(dir.File("out"));
+        ASSERT_TRUE(file.Open());
+        EXPECT_FALSE(file.Open());
+        EXPECT_FALSE(file.Commit()) << "a second Open spoils the file";
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+
+    TAtomicFile again(dir.File("again"));
+    ASSERT_TRUE(again.Open());
+    ASSERT_TRUE(again.Commit());
+    EXPECT_FALSE(again.Commit());
+    EXPECT_FALSE(again.Write(std::string("late")));
+    EXPECT_EQ(TTempDir::Read(dir.File("again")), "");
+}
+
+TEST(AtomicFile, FailedWriteKeepsOldFileAndLeavesNoTemporary)
+{
+    TTempDir dir;
+    const std::string target = dir.Write("out.bin", std::string("old\n"));
+    std::string big(100'000, 'n');
+    {
+        TFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        TAtomicFile file(target);
+        ASSERT_TRUE(file.Open());
+        EXPECT_FALSE(file.Write(big.data(), big.size()));
+        EXPECT_FALSE(file.Write(std::string("more"))) << "a failed file stays failed";
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(TTempDir::Read(target), "old\n");
+    EXPECT_EQ(dir.Entries(), Names{"out.bin"});
+}
+
+TEST(AtomicFile, NewFileGetsTheUsualPermissions)
+{
+    // Not the 0600 of a bare temporary file: what the umask leaves of 0666.
+    for (auto [umaskValue, mode] : {std::pair{mode_t(022), mode_t(0644)}, std::pair{mode_t(027), mode_t(0640)},
+                                    std::pair{mode_t(0), mode_t(0666)}}) {
+        TUmask mask(umaskValue);
+        TTempDir dir;
+        TAtomicFile file(dir.File("new"));
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(ModeOf(dir.File("new")), mode) << "umask " << std::oct << umaskValue;
+    }
+}
+
+TEST(AtomicFile, ReplacedFileKeepsItsPermissions)
+{
+    TTempDir dir;
+    const std::string target = dir.Write("kept", std::string("old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    TAtomicFile file(target);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write(std::string("new")));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ModeOf(target), mode_t(0640));
+}
+
+TEST(AtomicFile, NameWithoutFolderIsWrittenInTheWorkingFolder)
+{
+    TTempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    bool committed = false;
+    {
+        TAtomicFile file("plain.txt");
+        committed = file.Open() && file.Write(std::string("here")) && file.Commit();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(TTempDir::Read(dir.File("plain.txt")), "here");
+    EXPECT_EQ(dir.Entries(), Names{"plain.txt"});
+}
+
+TEST(AtomicFile, VeryLongNameStillGetsATemporaryFile)
+{
+    TTempDir dir;
+    const std::string name(250, 'n');  // the name itself is legal (< 256)
+    const std::string target = dir.File(name);
+    TAtomicFile file(target);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write(std::string("long")));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(TTempDir::Read(target), "long");
+    EXPECT_EQ(dir.Entries(), Names{name});
+}
+
+}  // namespace
