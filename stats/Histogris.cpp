@@ -1,10 +1,130 @@
 #include "Histogris.h"
 
+#include "Atomicfile.h"
+#include "Mainwindow.h"
+#include "Selecthisto.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+
 THistoGrisForm* HistoGrisForm = nullptr;
+
+THistoPaintBox::THistoPaintBox(THistoGrisForm* form, QWidget* parent) : QWidget(parent), FForm(form) {}
+
+void THistoPaintBox::paintEvent(QPaintEvent*) { FForm->PaintBoxPaint(); }
 
 THistoGrisForm::THistoGrisForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("HistoGrisForm");
     setWindowTitle(" HISTOGRAM");
     resize(301, 379);
+    // The window has its own place on the screen, to the right of the images,
+    // rather than the centre of the main window.
+    move(928, 178);
+
+    PaintBox = new THistoPaintBox(this, this);
+    PaintBox->setObjectName("PaintBox");
+    PaintBox->setGeometry(16, 16, 256, 249);
+
+    // The scale labels stand 20 pixels apart: a small font keeps "100" and
+    // "120" from running into each other.
+    QFont scaleFont = font();
+    scaleFont.setPixelSize(9);
+    static const int labelLeft[13] = {14, 30, 50, 70, 90, 108, 128, 148, 168, 188, 208, 228, 248};
+    for (int i = 0; i < 13; ++i) {
+        auto* label = new QLabel(QString::number(20 * i), this);
+        label->setFont(scaleFont);
+        label->setObjectName(QString("Label%1").arg(i + 1));
+        label->move(labelLeft[i], 270);
+        label->adjustSize();
+        ScaleLabel[i] = label;
+    }
+
+    BitBtnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+    BitBtnOK->setObjectName("BitBtnOK");
+    BitBtnOK->setGeometry(16, 296, 75, 25);
+    BitBtnOK->setDefault(true);
+    BitBtnSave = new QPushButton("Save", this);
+    BitBtnSave->setObjectName("BitBtnSave");
+    BitBtnSave->setGeometry(200, 296, 75, 25);
+    BitBtnSave->setAutoDefault(false);
+
+    SaveDialog1.Title = "Save Histogram";
+    SaveDialog1.Filter = "File .xls|*.xls|File .ts|*.ts";
+
+    connect(BitBtnOK, &QPushButton::clicked, this, &THistoGrisForm::BitBtnOKClick);
+    // Save runs inside this window's own event loop, which no exception may cross.
+    connect(BitBtnSave, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtnSaveClick(); }); });
+}
+
+void THistoGrisForm::CountSource()
+{
+    const TByteRaster* source = nullptr;
+    if (MainForm) {
+        if (SelectHistoForm && SelectHistoForm->HistoSource == 1) {
+            if (HistoBand >= 1 && HistoBand <= 7) source = MainForm->BandRaster[HistoBand].get();
+        } else {
+            source = MainForm->IndexRaster.get();
+        }
+    }
+    // Each raster is counted at its own size, never at the image set's: a band
+    // or index image of another size must not be read past its end.
+    HistoCounts = CountHistogram(source);
+}
+
+void THistoGrisForm::showEvent(QShowEvent* event)
+{
+    // The counts must describe the image on show from the moment the window
+    // appears, even if Save is pressed before the chart's first paint.
+    CountSource();
+    QDialog::showEvent(event);
+}
+
+void THistoGrisForm::PaintBoxPaint()
+{
+    CountSource();
+    const int32_t maximum = MaxCount(HistoCounts);
+
+    QPainter canvas(PaintBox);
+    canvas.fillRect(PaintBox->rect(), PaintBox->palette().color(QPalette::Button));
+
+    // Every line below runs from its start point up to, but not including, its
+    // end point; one-pixel rectangles draw exactly those pixels.
+    const QColor pen = Qt::black;
+    const int base = PaintBox->height() - 5;
+    if (maximum > 0) {
+        for (int t = 0; t < 256; ++t) {
+            if (HistoCounts[t] == 0) continue;
+            const double fraction = static_cast<double>(HistoCounts[t]) / static_cast<double>(maximum);
+            const int top = static_cast<int>((1.0 - fraction) * base);  // the end point, not drawn
+            canvas.fillRect(QRect(t, top + 1, 1, base - top), pen);
+        }
+    }
+    // With nothing counted there are no bars (and no 0 / 0): the empty axis
+    // tells the user the image is empty.
+    canvas.fillRect(QRect(0, base, 255, 1), pen);
+    for (int x = 0; x <= 240; x += 20) canvas.fillRect(QRect(x, base + 1, 1, 4), pen);
+}
+
+void THistoGrisForm::BitBtnOKClick() { accept(); }
+
+void THistoGrisForm::BitBtnSaveClick()
+{
+    TMainForm& m = *MainForm;
+    SaveDialog1.InitialDir = QString::fromStdString(m.WorkDir);
+    if (!SaveDialog1.Execute()) return;
+    m.HistoFileName = SaveDialog1.FileName.toStdString();
+
+    // ".xls" whatever the filter entry and whatever the name ends with.
+    const QString fileName = SaveDialog1.FileName + ".xls";
+    TAtomicFile file(QFile::encodeName(fileName).toStdString());
+    const bool written = file.Open() && file.Write(HistogramText(HistoCounts)) && file.Commit();
+    if (!written)
+        MessageBox(QString("The histogram file %1 could not be written; "
+                           "an earlier file of that name is left as it was.")
+                       .arg(fileName),
+                   "ERROR");
 }

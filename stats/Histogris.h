@@ -1,11 +1,62 @@
+// The histogram window: counts the gray tones of the current input band or of
+// the index image, draws them as 256 one-pixel bars and saves the counts as a
+// 256-line text file.
 #pragma once
 
+#include "Graycount.h"
+#include "Toolkit.h"
+
 #include <QDialog>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+class THistoGrisForm;
+
+// The chart area; it only hands its paint event to the form.
+class THistoPaintBox : public QWidget {
+public:
+    THistoPaintBox(THistoGrisForm* form, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    THistoGrisForm* FForm;
+};
 
 class THistoGrisForm : public QDialog {
     Q_OBJECT
 public:
     explicit THistoGrisForm(QWidget* parent = nullptr);
+
+    THistoPaintBox* PaintBox;
+    std::array<QLabel*, 13> ScaleLabel;  // "0", "20", ..., "240" under the ticks
+    QPushButton* BitBtnOK;
+    QPushButton* BitBtnSave;
+    TFileDialog SaveDialog1{TFileDialog::Save, "SaveDialog1"};
+
+    // Entry t: pixels of gray tone t in the image last counted.
+    THistoCounts HistoCounts{};
+    // Slot (1..7) of the current input band; set by Open and band navigation.
+    int32_t HistoBand = 0;
+
+    // Fills HistoCounts from the chosen image: BandRaster[HistoBand] for
+    // "Images In", IndexRaster otherwise, each at its own size. An empty slot
+    // or a missing index image counts nothing.
+    void CountSource();
+
+public slots:
+    // Counts and draws; runs inside PaintBox's paint event.
+    void PaintBoxPaint();
+    void BitBtnOKClick();
+    void BitBtnSaveClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern THistoGrisForm* HistoGrisForm;
