@@ -1,0 +1,502 @@
+#include "Indexmath.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Tasseled Cap brightness weights of TM1, TM2, TM3, TM4, TM5 and TM7.
+constexpr double BrightnessWeight[6] = {0.3037, 0.2793, 0.3279, 0.3406, 0.5082, 0.1863};
+
+// The largest sum of three squared bytes, 3 x 255 x 255.
+constexpr int32_t MaxSumOfSquares = 195075;
+
+constexpr int PairCount = 65536;
+
+int ClampByte(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// The soil brightness of G*G + R*R + N*N. Both the division and the square
+// root are correctly rounded, so the value never decreases as the sum grows:
+// the extremes of an image are those of its smallest and largest sums.
+double SoilBrightnessOfSum(int32_t sumOfSquares)
+{
+    return std::sqrt(sumOfSquares / 3.0);
+}
+
+// Kept in one place so that the per-pixel scaling of the Tasseled Cap pass and
+// GrayTone can never drift apart.
+inline uint8_t ScaledGray(double v, double rangeMin, double scaleRange)
+{
+    if (scaleRange == 0.0) return 0;
+    const double d = v - rangeMin;
+    const double q = d / scaleRange;
+    if (!std::isfinite(q)) return 0;
+    const double g = q * 254;
+    // v lies between RangeMin and RangeMax, so g is within 0..254; the clamp
+    // only guards the conversion should a caller pass anything else.
+    if (!(g > 0.0)) return 0;
+    if (g >= 254.0) return 254;
+    return static_cast<uint8_t>(static_cast<int>(g));
+}
+
+inline void Visit(TScale& scale, double v)
+{
+    if (scale.RangeMin > v) scale.RangeMin = v;
+    if (scale.RangeMax < v) scale.RangeMax = v;
+}
+
+// Extremes gathered apart over parts of an image, each part starting from the
+// same 1000000 and 0, merge into those of one visit of every pixel; a part
+// with no pixel adds nothing.
+inline void MergeExtremes(TScale& scale, const TScale& part)
+{
+    if (scale.RangeMin > part.RangeMin) scale.RangeMin = part.RangeMin;
+    if (scale.RangeMax < part.RangeMax) scale.RangeMax = part.RangeMax;
+}
+
+// Runs fn(worker, firstPixel, endPixel) over all lines, in runs of whole
+// lines that the workers take in turn until none is left; worker 0 is the
+// calling thread. Taking runs instead of one fixed share each keeps a worker
+// that the system pauses (a desktop shares its cores with other programs)
+// from holding up the others. Each worker gathers into state of its own, and
+// what it gathers (pairs present, extremes) does not depend on which runs it
+// got. A thread that cannot be started leaves its runs to the others.
+template <typename Fn>
+void ForEachBlock(int64_t lines, int64_t columns, unsigned workers, const Fn& fn)
+{
+    // Small images get runs of a line or two, so that every worker has some.
+    constexpr int64_t PixelsPerRun = 256 * 1024;
+    const int64_t runLines = std::max<int64_t>(
+        1, std::min<int64_t>(lines / (4 * int64_t(workers)), PixelsPerRun / std::max<int64_t>(columns, 1)));
+    std::atomic<int64_t> nextLine{0};
+    auto work = [&](unsigned w) {
+        for (;;) {
+            const int64_t line = nextLine.fetch_add(runLines);
+            if (line >= lines) return;
+            fn(w, line * columns, std::min(line + runLines, lines) * columns);
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    for (unsigned w = 1; w < workers; ++w) {
+        try {
+            pool.emplace_back(work, w);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0);
+    for (auto& t : pool) t.join();
+}
+
+// Each worker has a 64 KB table of its own in the two-band passes; past a few
+// hundred workers the memory bus, not the cores, sets the pace anyway.
+constexpr unsigned MaxWorkers = 256;
+
+unsigned WorkerCount(unsigned threads, int64_t lines)
+{
+    if (threads == 0) threads = std::thread::hardware_concurrency();
+    threads = std::clamp(threads, 1u, MaxWorkers);
+    if (lines > 0 && threads > lines) threads = static_cast<unsigned>(lines);
+    return threads;
+}
+
+// The pixel loops are plain functions of their own: their pointers are then
+// locals, which a byte store cannot alias, so the compiler keeps them in
+// registers instead of reloading them after every store.
+
+void MarkPairs(const uint8_t* a, const uint8_t* b, uint8_t* seen, int64_t first, int64_t end)
+{
+    for (int64_t p = first; p < end; ++p) seen[(a[p] << 8) | b[p]] = 1;
+}
+
+void LookUpPairs(const uint8_t* a, const uint8_t* b, const uint8_t* gray, uint8_t* out, int64_t first, int64_t end)
+{
+    for (int64_t p = first; p < end; ++p) out[p] = gray[(a[p] << 8) | b[p]];
+}
+
+// Sixteen pixels at a time in the compiler's generic vectors: the squares in
+// 16 bits (255 * 255 fits), their sum and the extremes in 32. The compiler
+// does not vectorize the plain loop at our optimization level, and this pass
+// would otherwise cost as much as the look-up pass.
+typedef uint8_t TBytes16 __attribute__((vector_size(16)));
+typedef uint16_t TWords16 __attribute__((vector_size(32)));
+typedef int32_t TInts16 __attribute__((vector_size(64)));
+
+void SumOfSquaresRange(const uint8_t* g, const uint8_t* r, const uint8_t* n, int64_t first, int64_t end, int32_t& low,
+                       int32_t& high)
+{
+    TInts16 lo, hi;
+    for (int k = 0; k < 16; ++k) {
+        lo[k] = low;
+        hi[k] = high;
+    }
+    int64_t p = first;
+    for (; p + 16 <= end; p += 16) {
+        TBytes16 gb, rb, nb;
+        std::memcpy(&gb, g + p, sizeof gb);
+        std::memcpy(&rb, r + p, sizeof rb);
+        std::memcpy(&nb, n + p, sizeof nb);
+        const TWords16 gw = __builtin_convertvector(gb, TWords16);
+        const TWords16 rw = __builtin_convertvector(rb, TWords16);
+        const TWords16 nw = __builtin_convertvector(nb, TWords16);
+        const TInts16 sum = __builtin_convertvector(gw * gw, TInts16) + __builtin_convertvector(rw * rw, TInts16) +
+                            __builtin_convertvector(nw * nw, TInts16);
+        lo = sum < lo ? sum : lo;
+        hi = sum > hi ? sum : hi;
+    }
+    int32_t l = low, h = high;
+    for (int k = 0; k < 16; ++k) {
+        l = std::min(l, lo[k]);
+        h = std::max(h, hi[k]);
+    }
+    for (; p < end; ++p) {
+        const int32_t sum = g[p] * g[p] + r[p] * r[p] + n[p] * n[p];
+        l = std::min(l, sum);
+        h = std::max(h, sum);
+    }
+    low = l;
+    high = h;
+}
+
+void LookUpSumOfSquares(const uint8_t* g, const uint8_t* r, const uint8_t* n, const uint8_t* gray, uint8_t* out,
+                        int64_t first, int64_t end)
+{
+    for (int64_t p = first; p < end; ++p) out[p] = gray[g[p] * g[p] + r[p] * r[p] + n[p] * n[p]];
+}
+
+// Every two-band index is a function of the byte pair alone: its 65536 values
+// are computed once, the pairs the image holds are marked, the range is taken
+// over those, and the second pass is a table look-up per pixel.
+void PairIndex(const uint8_t* a, const uint8_t* b, uint8_t* out, int64_t lines, int64_t columns,
+               unsigned workers, int code, const TIndexParams& params)
+{
+    std::vector<uint8_t> seen(static_cast<std::size_t>(workers) * PairCount, 0);
+    ForEachBlock(lines, columns, workers, [&seen, a, b](unsigned w, int64_t first, int64_t end) {
+        MarkPairs(a, b, seen.data() + static_cast<std::size_t>(w) * PairCount, first, end);
+    });
+
+    TScale scale;
+    std::vector<double> value(PairCount);
+    for (int key = 0; key < PairCount; ++key) {
+        const int v[6] = {key >> 8, key & 255, 0, 0, 0, 0};
+        value[key] = UnscaledValue(code, v, params);
+        bool present = false;
+        for (unsigned w = 0; w < workers && !present; ++w) present = seen[static_cast<std::size_t>(w) * PairCount + key] != 0;
+        if (present) Visit(scale, value[key]);
+    }
+    FinishScale(scale, code);
+
+    std::vector<uint8_t> gray(PairCount);
+    for (int key = 0; key < PairCount; ++key) gray[key] = GrayTone(value[key], scale);
+
+    ForEachBlock(lines, columns, workers, [&gray, a, b, out](unsigned, int64_t first, int64_t end) {
+        LookUpPairs(a, b, gray.data(), out, first, end);
+    });
+}
+
+// The soil brightness depends on the pixel through its sum of squares only, and
+// grows with it: the first pass only needs the smallest and largest sum.
+void SoilBrightnessIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, uint8_t* out, int64_t lines,
+                         int64_t columns, unsigned workers)
+{
+    std::vector<int32_t> low(workers, MaxSumOfSquares + 1), high(workers, -1);
+    ForEachBlock(lines, columns, workers, [&low, &high, g, r, n](unsigned w, int64_t first, int64_t end) {
+        SumOfSquaresRange(g, r, n, first, end, low[w], high[w]);
+    });
+    const int32_t lo = *std::min_element(low.begin(), low.end());
+    const int32_t hi = *std::max_element(high.begin(), high.end());
+    if (hi < 0) return;  // no pixel at all
+
+    TScale scale;
+    Visit(scale, SoilBrightnessOfSum(lo));
+    Visit(scale, SoilBrightnessOfSum(hi));
+    FinishScale(scale, idxSBI);
+
+    std::vector<uint8_t> gray(MaxSumOfSquares + 1, 0);
+    for (int32_t s = lo; s <= hi; ++s) gray[s] = GrayTone(SoilBrightnessOfSum(s), scale);
+
+    ForEachBlock(lines, columns, workers, [&gray, g, r, n, out](unsigned, int64_t first, int64_t end) {
+        LookUpSumOfSquares(g, r, n, gray.data(), out, first, end);
+    });
+}
+
+// Six bands give no table small enough; each weighted term is looked up
+// (the same product as the formula's) and summed in the formula's order.
+struct TBrightnessTerms {
+    double Term[6][256];
+};
+
+inline double BrightnessAt(const TBrightnessTerms& t, const uint8_t* const b[6], int64_t p)
+{
+    return t.Term[0][b[0][p]] + t.Term[1][b[1][p]] + t.Term[2][b[2][p]] + t.Term[3][b[3][p]] +
+           t.Term[4][b[4][p]] + t.Term[5][b[5][p]];
+}
+
+void BrightnessRange(const TBrightnessTerms& terms, const uint8_t* const band[6], int64_t first, int64_t end,
+                     TScale& scale)
+{
+    const uint8_t* const b[6] = {band[0], band[1], band[2], band[3], band[4], band[5]};
+    // Four running extremes, each over every fourth pixel: with one, each
+    // comparison would wait for the one before and set the pace of the pass.
+    TScale s[4] = {scale, scale, scale, scale};
+    int64_t p = first;
+    for (; p + 4 <= end; p += 4) {
+        Visit(s[0], BrightnessAt(terms, b, p));
+        Visit(s[1], BrightnessAt(terms, b, p + 1));
+        Visit(s[2], BrightnessAt(terms, b, p + 2));
+        Visit(s[3], BrightnessAt(terms, b, p + 3));
+    }
+    for (; p < end; ++p) Visit(s[0], BrightnessAt(terms, b, p));
+    for (const TScale& part : s) MergeExtremes(scale, part);
+}
+
+void ScaleBrightness(const TBrightnessTerms& terms, const uint8_t* const band[6], double rangeMin, double scaleRange,
+                     uint8_t* out, int64_t first, int64_t end)
+{
+    const uint8_t* const b[6] = {band[0], band[1], band[2], band[3], band[4], band[5]};
+    // A byte store may alias the term table; a copy on this stack it cannot.
+    const TBrightnessTerms t = terms;
+    for (int64_t p = first; p < end; ++p) out[p] = ScaledGray(BrightnessAt(t, b, p), rangeMin, scaleRange);
+}
+
+void BrightnessIndex(const uint8_t* const band[6], uint8_t* out, int64_t lines, int64_t columns, unsigned workers)
+{
+    auto terms = std::make_unique<TBrightnessTerms>();
+    for (int k = 0; k < 6; ++k)
+        for (int v = 0; v < 256; ++v) terms->Term[k][v] = BrightnessWeight[k] * v;
+    const TBrightnessTerms& t = *terms;
+
+    std::vector<TScale> part(workers);
+    ForEachBlock(lines, columns, workers, [&part, &t, band](unsigned w, int64_t first, int64_t end) {
+        BrightnessRange(t, band, first, end, part[w]);
+    });
+    TScale scale;
+    for (const TScale& s : part) MergeExtremes(scale, s);
+    FinishScale(scale, idxBI);
+    if (scale.ScaleRange == 0.0) return;  // every gray tone is 0, as made
+
+    const double rangeMin = scale.RangeMin, scaleRange = scale.ScaleRange;
+    ForEachBlock(lines, columns, workers, [&t, band, out, rangeMin, scaleRange](unsigned, int64_t first, int64_t end) {
+        ScaleBrightness(t, band, rangeMin, scaleRange, out, first, end);
+    });
+}
+
+}  // namespace
+
+const char* IndexTitleOf(int code)
+{
+    static const char* const title[11] = {
+        "",
+        " Tasseled Cap Transformation Brightness Index - ",
+        " Brightness Index - ",
+        "  Soil Brightness Index - ",
+        " Color Index - ",
+        " Ratio Vegetation Index - ",
+        " Normalized Difference Vegetation Index - ",
+        " Soil Adjusted Vegetation Index - ",
+        " Difference Vegetation Index - ",
+        " Normalized Difference Water Index - ",
+        " Normalized Difference Built-up Index - ",
+    };
+    return code >= 1 && code <= 10 ? title[code] : "";
+}
+
+TBandCheck CheckBands(const TImageSet& set, int code)
+{
+    bool ok = false;
+    switch (code) {
+    case idxBI:
+        if (set.BandCount < 6) return TBandCheck::NotEnoughBands;
+        ok = set.HasBlue && set.HasGreen && set.HasRed && set.HasNearInfraRed && set.HasMidInfraRed &&
+             set.HasFarInfraRed;
+        break;
+    case idxB:
+    case idxRVI:
+    case idxNDVI:
+    case idxSAVI:
+    case idxDVI: ok = set.HasRed && set.HasNearInfraRed; break;
+    case idxSBI: ok = set.HasGreen && set.HasRed && set.HasNearInfraRed; break;
+    case idxCI: ok = set.HasGreen && set.HasRed; break;
+    case idxNDWI:
+    case idxNDBI: ok = set.HasNearInfraRed && set.HasMidInfraRed; break;
+    default: ok = false; break;
+    }
+    return ok ? TBandCheck::Ok : TBandCheck::WrongData;
+}
+
+const char* BandCheckMessage(TBandCheck check)
+{
+    switch (check) {
+    case TBandCheck::NotEnoughBands: return "Not enough data_in (Bands < 6)";
+    case TBandCheck::WrongData: return "Wrong data_in ";
+    default: return "";
+    }
+}
+
+TIndexBands BandsOf(int32_t family, int code)
+{
+    TIndexBands bands;
+    auto use = [&bands](std::initializer_list<int> slots) {
+        for (int s : slots) bands.Slot[bands.Count++] = s;
+    };
+    const bool spot = family == Spot123 || family == Spot45;
+    const int green = spot ? 1 : 2, red = spot ? 2 : 3, nir = spot ? 3 : 4;
+    switch (code) {
+    case idxBI: use({1, 2, 3, 4, 5, 7}); break;
+    case idxB:
+    case idxRVI:
+    case idxNDVI:
+    case idxSAVI:
+    case idxDVI: use({red, nir}); break;
+    case idxSBI: use({green, red, nir}); break;
+    case idxCI: use({green, red}); break;
+    case idxNDWI:
+    case idxNDBI:
+        if (family == Spot45) use({3, 4});
+        else if (family == LandsatTM) use({4, 5});
+        break;
+    default: break;
+    }
+    return bands;
+}
+
+double UnscaledValue(int code, const int v[6], const TIndexParams& params)
+{
+    double value = 0.0;
+    switch (code) {
+    case idxBI: {
+        int b[6];
+        for (int k = 0; k < 6; ++k) b[k] = ClampByte(v[k]);
+        value = BrightnessWeight[0] * b[0] + BrightnessWeight[1] * b[1] + BrightnessWeight[2] * b[2] +
+                BrightnessWeight[3] * b[3] + BrightnessWeight[4] * b[4] + BrightnessWeight[5] * b[5];
+        break;
+    }
+    case idxB: {
+        const int32_t r = ClampByte(v[0]), n = ClampByte(v[1]);
+        const int32_t sum = r * r + n * n;
+        value = std::sqrt(static_cast<double>(sum));
+        break;
+    }
+    case idxSBI: {
+        const int32_t g = ClampByte(v[0]), r = ClampByte(v[1]), n = ClampByte(v[2]);
+        value = SoilBrightnessOfSum(g * g + r * r + n * n);
+        break;
+    }
+    case idxCI: {
+        const int g = ClampByte(v[0]), r = ClampByte(v[1]);
+        const int numerator = r - g, denominator = r + g;
+        // Red and green both 0 have no colour: 0 rather than a NaN.
+        value = denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator);
+        break;
+    }
+    case idxRVI: {
+        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+        value = static_cast<double>(n) / static_cast<double>(r == 0 ? 1 : r);
+        break;
+    }
+    case idxNDVI: {
+        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+        const double weightedRed = params.Coefficient * r;
+        const double numerator = n - weightedRed;
+        const double denominator = n + weightedRed;
+        value = denominator == 0.0 ? 0.0 : numerator / denominator;
+        break;
+    }
+    case idxSAVI: {
+        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+        const double denominator = (n + r) + params.LFactor;
+        const double ratio = denominator == 0.0 ? 0.0 : (n - r) / denominator;
+        value = ratio * (1 + params.LFactor);
+        break;
+    }
+    case idxDVI: {
+        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+        const int difference = n - r;
+        value = difference < 0 ? 0.0 : difference;
+        break;
+    }
+    case idxNDWI:
+    case idxNDBI: {
+        const int n = ClampByte(v[0]), m = ClampByte(v[1]);
+        const int sum = n + m;
+        const double d = sum == 0 ? 0.01 : sum;
+        value = (code == idxNDWI ? n - m : m - n) / d;
+        break;
+    }
+    default: break;
+    }
+    // A huge or negative parameter can overflow or meet 0/0; such a pixel
+    // counts as 0 so that the range and every gray tone stay defined.
+    return std::isfinite(value) ? value : 0.0;
+}
+
+uint8_t GrayTone(double v, const TScale& scale)
+{
+    return ScaledGray(v, scale.RangeMin, scale.ScaleRange);
+}
+
+void FinishScale(TScale& scale, int code)
+{
+    scale.ScaleRange = scale.RangeMax - scale.RangeMin;
+    if (code == idxNDWI) scale.ScaleRange = std::fabs(scale.RangeMin) + (scale.RangeMax - scale.RangeMin);
+}
+
+TByteRasterPtr ComputeIndexImage(const TImageSet& set, int32_t family, int code, const TIndexParams& params,
+                                 std::string* why, unsigned threads)
+{
+    auto fail = [why](std::string reason) -> TByteRasterPtr {
+        if (why) *why = std::move(reason);
+        return nullptr;
+    };
+    const TIndexBands bands = BandsOf(family, code);
+    if (bands.Count == 0) {
+        if (code < 1 || code > 10) return fail("unknown index code " + std::to_string(code));
+        return fail("satellite family " + std::to_string(family) + " has no bands for index " + std::to_string(code));
+    }
+    const uint8_t* data[6] = {};
+    const TByteRaster* first = nullptr;
+    for (int k = 0; k < bands.Count; ++k) {
+        const int slot = bands.Slot[k];
+        const TByteRaster* band = set.BandRaster[slot].get();
+        if (!band) return fail("band " + std::to_string(slot) + " is not loaded");
+        if (!first) {
+            first = band;
+        } else if (band->Columns() != first->Columns() || band->Lines() != first->Lines()) {
+            return fail("band " + std::to_string(slot) + " is " + std::to_string(band->Columns()) + " x " +
+                        std::to_string(band->Lines()) + ", band " + std::to_string(bands.Slot[0]) + " is " +
+                        std::to_string(first->Columns()) + " x " + std::to_string(first->Lines()));
+        }
+        data[k] = band->Data();
+    }
+    const int64_t columns = first->Columns(), lines = first->Lines();
+
+    try {
+        auto out = std::make_unique<TByteRaster>(first->Columns(), first->Lines());
+        if (columns <= 0 || lines <= 0) return out;
+        const unsigned workers = WorkerCount(threads, lines);
+        switch (code) {
+        case idxBI: BrightnessIndex(data, out->Data(), lines, columns, workers); break;
+        case idxSBI: SoilBrightnessIndex(data[0], data[1], data[2], out->Data(), lines, columns, workers); break;
+        default: PairIndex(data[0], data[1], out->Data(), lines, columns, workers, code, params); break;
+        }
+        return out;
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory for the index image");
+    } catch (const std::exception&) {
+        return fail("the index image cannot be made in this size");
+    }
+}
