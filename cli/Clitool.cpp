@@ -1,0 +1,612 @@
+#include "Clitool.h"
+
+#include "Atomicfile.h"
+#include "Graycount.h"
+#include "Guitools.h"
+#include "Imageset.h"
+#include "Indexmath.h"
+#include "Rawband.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <initializer_list>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef VERIDAN_VERSION
+#define VERIDAN_VERSION "unknown"
+#endif
+
+namespace {
+
+const char* const ProgramName = "veridan-cli";
+
+const char* const HelpText =
+    "Usage:\n"
+    "  veridan-cli index --family landsat|spot123|spot45|ikonos\n"
+    "                    --band K=FILE [--band K=FILE ...]\n"
+    "                    --index bi|b|sbi|ci|rvi|ndvi|savi|dvi|ndwi|ndbi\n"
+    "                    [--coefficient C] [--L VALUE] [--size LINESxCOLUMNS]\n"
+    "                    --output FILE\n"
+    "  veridan-cli histogram FILE [--size LINESxCOLUMNS] [--output FILE]\n"
+    "  veridan-cli graytones FILE [--size LINESxCOLUMNS]\n"
+    "  veridan-cli --help | --version\n"
+    "\n"
+    "index      computes one spectral index from the bands of one scene, scaled\n"
+    "           to gray tones 0 to 254, exactly as the desktop program does.\n"
+    "  --family     the satellite family of the bands.\n"
+    "  --band K=FILE  band K of the family: Landsat TM 1 to 7; SPOT 1/2/3 XS1 to\n"
+    "               XS3 as 1 to 3; SPOT 4/5 bands 1 to 3 and the mid-infrared\n"
+    "               band as 4; IKONOS MS1 to MS4 as 1 to 4.\n"
+    "  --index      the index (any case).\n"
+    "  --coefficient C  NDVI weighting of the red band (default 1: plain NDVI).\n"
+    "  --L VALUE    SAVI soil factor (default 0.5).\n"
+    "  --size LINESxCOLUMNS  size of raw bands that have no descriptor.\n"
+    "  --output FILE  a name ending in .bmp gets an 8-bit gray bitmap; any other\n"
+    "               name gets the raw image, and its descriptor beside it (the\n"
+    "               name with its extension replaced by .txt).\n"
+    "histogram  prints the 256 counts of a band's gray tones, one a line, or\n"
+    "           writes them to the --output file (name used as given).\n"
+    "graytones  prints the number of distinct gray tones of a band.\n"
+    "\n"
+    "A band FILE ending in .bmp is read as an 8-bit bitmap; any other FILE as a\n"
+    "raw band whose size (lines, then columns) stands in its descriptor, the\n"
+    "FILE with its extension replaced by .txt (scene.b3.raw -> scene.b3.txt).\n"
+    "\n"
+    "Exit status: 0 done, 1 a file that cannot be read or written, or bands\n"
+    "that do not fit the index, 2 a command line that is not understood.\n";
+
+// Each ends the command with one line on the error stream.
+struct TUsageError {
+    std::string Message;
+};
+struct TDataError {
+    std::string Message;
+};
+// The band check's refusal, worded exactly as the desktop program shows it.
+struct TBandRefusal {
+    std::string Message;
+};
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool EndsWithBmp(const std::string& path)
+{
+    return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".bmp";
+}
+
+std::string SizeText(int64_t lines, int64_t columns)
+{
+    return std::to_string(lines) + " lines x " + std::to_string(columns) + " columns";
+}
+
+// ---- Command-line scanning ----
+
+struct TParsed {
+    std::vector<std::pair<std::string, std::string>> Options;  // name, value, in command-line order
+    std::vector<std::string> Operands;
+    bool Help = false;
+};
+
+struct TOptionRule {
+    const char* Name;
+    bool Repeatable;
+};
+
+// Every option takes a value, as "--name value" or "--name=value"; "--"
+// ends the options so that a file name may start with "-".
+TParsed Scan(const std::string& command, int argc, const char* const* argv,
+             std::initializer_list<TOptionRule> known)
+{
+    TParsed parsed;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string token = argv[i];
+        if (optionsEnded || token.size() < 2 || token[0] != '-') {
+            parsed.Operands.push_back(token);
+            continue;
+        }
+        if (token == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (token == "--help" || token == "-h") {
+            parsed.Help = true;
+            continue;
+        }
+        std::string name = token, value;
+        bool inlineValue = false;
+        const std::string::size_type eq = token.find('=');
+        if (token.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = token.substr(0, eq);
+            value = token.substr(eq + 1);
+            inlineValue = true;
+        }
+        const TOptionRule* rule = nullptr;
+        for (const TOptionRule& s : known)
+            if (name == s.Name) rule = &s;
+        if (!rule) throw TUsageError{"unknown option " + name + " for " + command};
+        if (!inlineValue) {
+            if (i + 1 >= argc) throw TUsageError{"option " + name + " needs a value"};
+            value = argv[++i];
+        }
+        if (!rule->Repeatable)
+            for (const auto& option : parsed.Options)
+                if (option.first == name) throw TUsageError{"option " + name + " is given twice"};
+        parsed.Options.emplace_back(name, value);
+    }
+    return parsed;
+}
+
+std::optional<std::string> Single(const TParsed& parsed, const std::string& name)
+{
+    for (const auto& option : parsed.Options)
+        if (option.first == name) return option.second;
+    return std::nullopt;
+}
+
+std::string Required(const TParsed& parsed, const std::string& name, const std::string& what)
+{
+    std::optional<std::string> value = Single(parsed, name);
+    if (!value) throw TUsageError{"missing " + name + " " + what};
+    return *value;
+}
+
+// Strict numbers: the whole text must be the number, nothing around it.
+std::optional<int32_t> WholeCount(std::string_view text)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> WholeReal(std::string_view text)
+{
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Infinities and NaNs parse but give no usable index.
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+double RealOption(const TParsed& parsed, const std::string& name, double fallback)
+{
+    std::optional<std::string> text = Single(parsed, name);
+    if (!text) return fallback;
+    std::optional<double> value = WholeReal(*text);
+    if (!value) throw TUsageError{"option " + name + " needs a number, not \"" + *text + "\""};
+    return *value;
+}
+
+std::optional<TRasterSize> SizeOption(const TParsed& parsed)
+{
+    std::optional<std::string> text = Single(parsed, "--size");
+    if (!text) return std::nullopt;
+    const std::string::size_type x = text->find_first_of("xX");
+    std::optional<int32_t> lines, columns;
+    if (x != std::string::npos) {
+        lines = WholeCount(std::string_view(*text).substr(0, x));
+        columns = WholeCount(std::string_view(*text).substr(x + 1));
+    }
+    if (!lines || !columns)
+        throw TUsageError{"option --size needs LINESxCOLUMNS (such as 300x400), not \"" + *text + "\""};
+    const std::string problem = BandSizeProblem(*lines, *columns);
+    if (!problem.empty()) throw TUsageError{"option --size: " + problem};
+    return TRasterSize{*lines, *columns};
+}
+
+std::string OutputOption(const TParsed& parsed, bool required)
+{
+    std::optional<std::string> output = Single(parsed, "--output");
+    if (!output) {
+        if (required) throw TUsageError{"missing --output FILE"};
+        return "";
+    }
+    if (output->empty()) throw TUsageError{"option --output needs a file name"};
+    return *output;
+}
+
+void NoOperands(const TParsed& parsed, const std::string& command)
+{
+    if (!parsed.Operands.empty())
+        throw TUsageError{"unexpected argument \"" + parsed.Operands.front() + "\" for " + command};
+}
+
+std::string OneFileOperand(const TParsed& parsed, const std::string& command)
+{
+    if (parsed.Operands.empty()) throw TUsageError{"missing the band FILE for " + command};
+    if (parsed.Operands.size() > 1)
+        throw TUsageError{"unexpected argument \"" + parsed.Operands[1] + "\" for " + command +
+                          " (one band FILE only)"};
+    if (parsed.Operands.front().empty()) throw TUsageError{"the band FILE for " + command + " is an empty name"};
+    return parsed.Operands.front();
+}
+
+// ---- Families and indices ----
+
+struct TFamilyName {
+    const char* Option;
+    const char* Title;
+    TSatelliteFamily Family;
+};
+constexpr TFamilyName FamilyNames[] = {
+    {"landsat", "Landsat TM", LandsatTM},
+    {"spot123", "SPOT 1/2/3", Spot123},
+    {"spot45", "SPOT 4/5", Spot45},
+    {"ikonos", "IKONOS", Ikonos},
+};
+
+const TFamilyName& ParseFamily(const std::string& text)
+{
+    for (const TFamilyName& name : FamilyNames)
+        if (Lower(text) == name.Option) return name;
+    throw TUsageError{"unknown --family \"" + text + "\" (landsat, spot123, spot45 or ikonos)"};
+}
+
+// Names in index-code order: code k is entry k - 1.
+constexpr const char* IndexNames[10] = {"bi", "b", "sbi", "ci", "rvi", "ndvi", "savi", "dvi", "ndwi", "ndbi"};
+
+int ParseIndex(const std::string& text)
+{
+    for (int k = 0; k < 10; ++k)
+        if (Lower(text) == IndexNames[k]) return k + 1;
+    throw TUsageError{"unknown --index \"" + text + "\" (bi, b, sbi, ci, rvi, ndvi, savi, dvi, ndwi or ndbi)"};
+}
+
+struct TBandArg {
+    int Slot;
+    std::string Path;
+};
+
+std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& family)
+{
+    std::vector<TBandArg> bands;
+    const int count = FamilyBandCount(family.Family);
+    for (const auto& [name, value] : parsed.Options) {
+        if (name != "--band") continue;
+        const std::string::size_type eq = value.find('=');
+        std::optional<int32_t> slot;
+        if (eq != std::string::npos) slot = WholeCount(std::string_view(value).substr(0, eq));
+        if (!slot || eq + 1 >= value.size())
+            throw TUsageError{"option --band needs K=FILE (band number, \"=\", file name), not \"" + value + "\""};
+        if (*slot < 1 || *slot > count)
+            throw TUsageError{"--band " + value + ": " + family.Title + " has bands 1 to " + std::to_string(count)};
+        for (const TBandArg& band : bands)
+            if (band.Slot == *slot) throw TUsageError{"band " + std::to_string(*slot) + " is given twice"};
+        bands.push_back({*slot, value.substr(eq + 1)});
+    }
+    if (bands.empty()) throw TUsageError{"missing --band K=FILE (at least one band)"};
+    return bands;
+}
+
+// ---- Band files ----
+
+struct TBand {
+    TByteRasterPtr Raster;  // none when only the size was wanted
+    int32_t Lines = 0;
+    int32_t Columns = 0;
+};
+
+TBand ReadBitmapBand(const std::string& path, bool keepPixels)
+{
+    TBitmapInfo info;
+    std::string why;
+    TBand band;
+    band.Raster = ReadBitmap(path, info, &why);
+    if (!band.Raster) throw TDataError{path + ": " + why};
+    if (info.BitsPerPixel != 8) throw TDataError{path + ": This program does not take into account RGB Bitmap"};
+    band.Lines = info.Lines;
+    band.Columns = info.Columns;
+    if (!keepPixels) band.Raster.reset();
+    return band;
+}
+
+TBand ReadRawBandFile(const std::string& path, const std::optional<TRasterSize>& sizeOption, bool keepPixels)
+{
+    // The band file is looked at first: a missing file is the clearer message
+    // when its descriptor is missing as well.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw TDataError{path + ": cannot be opened: " + std::strerror(errno)};
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (folder) throw TDataError{path + ": is a folder, not a band file"};
+
+    const std::string descriptor = DescriptorPathFor(path);
+    std::optional<TRasterSize> size = ReadDescriptor(descriptor);
+    if (size) {
+        const std::string problem = BandSizeProblem(size->Lines, size->Columns);
+        if (!problem.empty()) throw TDataError{descriptor + ": " + problem};
+    } else if (sizeOption) {
+        size = sizeOption;
+    } else if (::access(descriptor.c_str(), F_OK) == 0) {
+        throw TDataError{descriptor + ": does not start with two numbers (lines, then columns); "
+                         "give the size of " + path + " with --size LINESxCOLUMNS"};
+    } else {
+        throw TDataError{path + ": has no descriptor " + descriptor + "; give its size with --size LINESxCOLUMNS"};
+    }
+
+    TBand band;
+    band.Lines = size->Lines;
+    band.Columns = size->Columns;
+    if (keepPixels) {
+        std::string why;
+        band.Raster = ReadRawBand(path, size->Lines, size->Columns, &why);
+        if (!band.Raster) throw TDataError{path + ": " + why};
+    }
+    return band;
+}
+
+TBand ReadBandFile(const std::string& path, const std::optional<TRasterSize>& size, bool keepPixels)
+{
+    return EndsWithBmp(path) ? ReadBitmapBand(path, keepPixels) : ReadRawBandFile(path, size, keepPixels);
+}
+
+// Reads the bands side by side: reading a band is mostly copying it out of
+// the system's file cache, which one core cannot do as fast as two. Errors
+// are reported for the first band in command-line order that has one, as a
+// one-by-one reading would.
+std::vector<TBand> ReadBandFiles(const std::vector<TBandArg>& bands, const std::vector<bool>& keep,
+                                 const std::optional<TRasterSize>& size)
+{
+    std::vector<TBand> read(bands.size());
+    std::vector<std::exception_ptr> failed(bands.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < bands.size();) {
+            try {
+                read[i] = ReadBandFile(bands[i].Path, size, keep[i]);
+            } catch (...) {
+                failed[i] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), bands.size());
+    std::vector<std::thread> pool;
+    for (std::size_t w = 1; w < workers; ++w) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the calling thread reads what no thread took
+        }
+    }
+    work();
+    for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& error : failed)
+        if (error) std::rethrow_exception(error);
+    return read;
+}
+
+// ---- Output files ----
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Checked before any band is read: a scene takes a while to read and compute,
+// and a mistyped folder should not cost that.
+void CheckOutputPlace(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw TDataError{path + ": is a folder, not a file name"};
+    const std::string folder = FolderOf(path);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw TDataError{path + ": the folder " + folder + " does not exist"};
+}
+
+[[noreturn]] void NotWritten(const std::string& path)
+{
+    throw TDataError{path + ": cannot be written (nothing was saved under that name)"};
+}
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    TAtomicFile file(path);
+    if (!(file.Open() && file.Write(text) && file.Commit())) NotWritten(path);
+}
+
+void FlushOrFail(std::ostream& out)
+{
+    out.flush();
+    if (!out) throw TDataError{"the standard output cannot be written"};
+}
+
+// ---- Commands ----
+
+int IndexCommand(int argc, const char* const* argv, std::ostream& out)
+{
+    const TParsed parsed = Scan("index", argc, argv,
+                                {{"--family", false},
+                                 {"--band", true},
+                                 {"--index", false},
+                                 {"--coefficient", false},
+                                 {"--L", false},
+                                 {"--size", false},
+                                 {"--output", false}});
+    if (parsed.Help) {
+        out << HelpText;
+        FlushOrFail(out);
+        return CliOk;
+    }
+    NoOperands(parsed, "index");
+    const TFamilyName& family = ParseFamily(Required(parsed, "--family", "(landsat, spot123, spot45 or ikonos)"));
+    const int code = ParseIndex(Required(parsed, "--index", "(bi, b, sbi, ci, rvi, ndvi, savi, dvi, ndwi or ndbi)"));
+    const std::vector<TBandArg> bands = ParseBands(parsed, family);
+    // A parameter the chosen index does not use would be silently ignored;
+    // it is far more likely a mistaken --index.
+    if (code != idxNDVI && Single(parsed, "--coefficient"))
+        throw TUsageError{"option --coefficient applies to --index ndvi only"};
+    if (code != idxSAVI && Single(parsed, "--L")) throw TUsageError{"option --L applies to --index savi only"};
+    TIndexParams params;
+    params.Coefficient = RealOption(parsed, "--coefficient", params.Coefficient);
+    params.LFactor = RealOption(parsed, "--L", params.LFactor);
+    const std::optional<TRasterSize> size = SizeOption(parsed);
+    const std::string output = OutputOption(parsed, true);
+    const bool bitmapOutput = EndsWithBmp(output);
+    const std::string descriptor = bitmapOutput ? std::string() : DescriptorPathFor(output);
+    if (!bitmapOutput && descriptor == output)
+        throw TUsageError{"--output " + output + ": a raw image cannot be named like its own descriptor (.txt)"};
+
+    // The band check needs only the band numbers, so it refuses a set before
+    // any file is read, with the desktop program's own words.
+    TImageSet set;
+    for (const TBandArg& band : bands) set.RoleFlag(RoleOfBand(family.Family, band.Slot)) = true;
+    set.BandCount = static_cast<int32_t>(bands.size());
+    const TBandCheck check = CheckBands(set, code);
+    if (check != TBandCheck::Ok) throw TBandRefusal{BandCheckMessage(check)};
+
+    CheckOutputPlace(output);
+
+    // Only the bands the index reads are kept in memory; the others are
+    // still checked, so a set that the desktop program would refuse is
+    // refused here as well.
+    const TIndexBands used = BandsOf(family.Family, code);
+    std::vector<bool> keep;
+    for (const TBandArg& arg : bands)
+        keep.push_back(std::find(used.Slot, used.Slot + used.Count, arg.Slot) != used.Slot + used.Count);
+    std::vector<TBand> read = ReadBandFiles(bands, keep, size);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        if (read[i].Lines != read[0].Lines || read[i].Columns != read[0].Columns)
+            throw TDataError{bands[i].Path + ": has " + SizeText(read[i].Lines, read[i].Columns) + ", but " +
+                             bands[0].Path + " has " + SizeText(read[0].Lines, read[0].Columns) +
+                             ": all bands must have one size"};
+        set.BandRaster[bands[i].Slot] = std::move(read[i].Raster);
+    }
+    set.Lines = read[0].Lines;
+    set.Columns = read[0].Columns;
+
+    std::string why;
+    TByteRasterPtr index = ComputeIndexImage(set, family.Family, code, params, &why);
+    if (!index) throw TDataError{std::string("the index cannot be computed: ") + why};
+    for (TByteRasterPtr& band : set.BandRaster) band.reset();
+
+    if (bitmapOutput) {
+        if (WriteBitmap(output, *index, index->Columns(), index->Lines()) != 0) NotWritten(output);
+    } else {
+        // The image goes first: should it fail (a full disk is the likely
+        // cause) neither the old image nor its descriptor has been touched.
+        if (!WriteRawImage(output, *index)) NotWritten(output);
+        if (!WriteFiveNumberDescriptor(descriptor, index->Lines(), index->Columns()))
+            throw TDataError{descriptor + ": cannot be written; the image was saved as " + output +
+                             " but its descriptor was not"};
+    }
+    return CliOk;
+}
+
+int HistogramCommand(int argc, const char* const* argv, std::ostream& out)
+{
+    const TParsed parsed = Scan("histogram", argc, argv, {{"--output", false}, {"--size", false}});
+    if (parsed.Help) {
+        out << HelpText;
+        FlushOrFail(out);
+        return CliOk;
+    }
+    const std::string path = OneFileOperand(parsed, "histogram");
+    const std::optional<TRasterSize> size = SizeOption(parsed);
+    const std::string output = OutputOption(parsed, false);
+    if (!output.empty()) CheckOutputPlace(output);
+
+    TBand band = ReadBandFile(path, size, true);
+    const std::string text = HistogramText(CountHistogram(band.Raster.get()));
+    if (output.empty()) {
+        out << text;
+        FlushOrFail(out);
+    } else {
+        WriteTextFile(output, text);
+    }
+    return CliOk;
+}
+
+int GrayTonesCommand(int argc, const char* const* argv, std::ostream& out)
+{
+    const TParsed parsed = Scan("graytones", argc, argv, {{"--size", false}});
+    if (parsed.Help) {
+        out << HelpText;
+        FlushOrFail(out);
+        return CliOk;
+    }
+    const std::string path = OneFileOperand(parsed, "graytones");
+    const std::optional<TRasterSize> size = SizeOption(parsed);
+
+    TBand band = ReadBandFile(path, size, true);
+    // The desktop program counts the band's gray image; so does this.
+    const std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*band.Raster);
+    band.Raster.reset();
+    out << " " << CountGrayTones(image.get()) << " gray tones in the Original Image \n";
+    FlushOrFail(out);
+    return CliOk;
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    try {
+        if (argc < 2) throw TUsageError{"no command given"};
+        const std::string command = argv[1];
+        if (command == "--help" || command == "-h") {
+            if (argc > 2) throw TUsageError{"unexpected argument \"" + std::string(argv[2]) + "\" after --help"};
+            out << HelpText;
+            FlushOrFail(out);
+            return CliOk;
+        }
+        if (command == "--version") {
+            if (argc > 2) throw TUsageError{"unexpected argument \"" + std::string(argv[2]) + "\" after --version"};
+            out << ProgramName << " " << VERIDAN_VERSION << "\n";
+            FlushOrFail(out);
+            return CliOk;
+        }
+        if (command == "index") return IndexCommand(argc, argv, out);
+        if (command == "histogram") return HistogramCommand(argc, argv, out);
+        if (command == "graytones") return GrayTonesCommand(argc, argv, out);
+        throw TUsageError{"unknown command \"" + command + "\" (index, histogram or graytones)"};
+    } catch (const TUsageError& e) {
+        err << ProgramName << ": " << e.Message << "; see " << ProgramName << " --help\n";
+        return CliUsageError;
+    } catch (const TBandRefusal& e) {
+        err << e.Message << "\n";
+        return CliDataError;
+    } catch (const TDataError& e) {
+        err << ProgramName << ": " << e.Message << "\n";
+        return CliDataError;
+    } catch (const std::bad_alloc&) {
+        err << ProgramName << ": not enough memory\n";
+        return CliDataError;
+    } catch (const std::exception& e) {
+        err << ProgramName << ": " << e.what() << "\n";
+        return CliDataError;
+    }
+}

@@ -1,0 +1,569 @@
+// Runs the real veridan-cli executable on small band files made here, and
+// holds its index images to the desktop program's own computation.
+#include "Guitools.h"
+#include "Imageset.h"
+#include "Indexmath.h"
+#include "Rawband.h"
+#include "Tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+std::string CliPath()
+{
+    if (const char* path = std::getenv("VERIDAN_CLI"); path && *path) return path;
+    // Run by hand from the build tree: tests/tests_cli next to cli/veridan-cli.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path().parent_path() / "cli" / "veridan-cli").string();
+}
+
+struct TRun {
+    int Status = -1;  // -1: the program did not exit normally (a crash)
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunCli(const std::vector<std::string>& args)
+{
+    TTempDir capture;
+    const std::string outPath = capture.File("out"), errPath = capture.File("err");
+    const std::string program = CliPath();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    TRun run;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.Status = WEXITSTATUS(status);
+    run.Out = TTempDir::Read(outPath);
+    run.Err = TTempDir::Read(errPath);
+    return run;
+}
+
+std::string HistogramOf(std::vector<std::pair<int, int>> toneCounts)
+{
+    std::vector<int> counts(256, 0);
+    for (auto [tone, count] : toneCounts) counts[tone] = count;
+    std::string text;
+    for (int c : counts) text += std::to_string(c) + "\n";
+    return text;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    TTempDir Dir;
+
+    // A raw band of lines x columns, pixels line by line, with its
+    // "lines\ncolumns\n" descriptor unless told otherwise.
+    std::string Raw(const std::string& name, int lines, int columns, const std::vector<uint8_t>& pixels,
+                    bool descriptor = true)
+    {
+        const std::string path = Dir.Write(name, pixels);
+        if (descriptor)
+            Dir.Write(std::filesystem::path(DescriptorPathFor(path)).filename().string(),
+                      std::to_string(lines) + "\n" + std::to_string(columns) + "\n");
+        return path;
+    }
+    std::string Bmp(const std::string& name, int lines, int columns, const std::vector<uint8_t>& pixels)
+    {
+        TByteRaster raster(columns, lines);
+        std::copy(pixels.begin(), pixels.end(), raster.Data());
+        EXPECT_EQ(WriteBitmap(Dir.File(name), raster, columns, lines), 0);
+        return Dir.File(name);
+    }
+    // A 24-bit bitmap of one line of `columns` gray pixels.
+    std::string ColourBmp(const std::string& name, int columns)
+    {
+        const int stored = (3 * columns + 3) / 4 * 4;
+        std::vector<uint8_t> bytes(54 + stored, 0);
+        auto put32 = [&bytes](int at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        put32(2, static_cast<uint32_t>(bytes.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, static_cast<uint32_t>(columns));
+        put32(22, 1);
+        bytes[26] = 1;
+        bytes[28] = 24;
+        return Dir.Write(name, bytes);
+    }
+    // The raw index image the tool wrote, read back as a band.
+    std::vector<uint8_t> ReadRawOutput(const std::string& path, int lines, int columns)
+    {
+        const auto size = ReadDescriptor(DescriptorPathFor(path));
+        EXPECT_TRUE(size.has_value());
+        if (!size) return {};
+        EXPECT_EQ(size->Lines, lines);
+        EXPECT_EQ(size->Columns, columns);
+        TByteRasterPtr raster = ReadRawBand(path, size->Lines, size->Columns);
+        return raster ? std::vector<uint8_t>(raster->Data(), raster->Data() + raster->Size()) : std::vector<uint8_t>{};
+    }
+};
+
+// ---- Index images ----
+
+// Seven distinct 3 x 5 bands; pixel 0 is 0 in every band so that every zero
+// denominator of the formulas is met.
+constexpr int SceneLines = 3, SceneColumns = 5;
+std::vector<uint8_t> ScenePixels(int band)
+{
+    std::vector<uint8_t> pixels(SceneLines * SceneColumns);
+    for (int p = 1; p < static_cast<int>(pixels.size()); ++p)
+        pixels[p] = static_cast<uint8_t>((p * 41 + band * 67 + (p % 3) * 13 + (p == 7 ? 200 : 0)) % 256);
+    return pixels;
+}
+
+TEST_F(CliTest, EveryIndexGivesTheDesktopProgramsGrayTones)
+{
+    struct TCase {
+        const char* Family;
+        TSatelliteFamily Code;
+        int Bands;
+        const char* Index;
+        int IndexCode;
+        std::vector<std::string> Params;
+        TIndexParams Expected;
+    };
+    const TIndexParams plain;
+    const std::vector<TCase> cases = {
+        {"landsat", LandsatTM, 7, "bi", idxBI, {}, plain},
+        {"landsat", LandsatTM, 7, "B", idxB, {}, plain},
+        {"landsat", LandsatTM, 7, "sbi", idxSBI, {}, plain},
+        {"landsat", LandsatTM, 7, "ci", idxCI, {}, plain},
+        {"landsat", LandsatTM, 7, "rvi", idxRVI, {}, plain},
+        {"Landsat", LandsatTM, 7, "NDVI", idxNDVI, {}, plain},
+        {"landsat", LandsatTM, 7, "ndvi", idxNDVI, {"--coefficient", "0.5"}, {0.5, 0.5}},
+        {"landsat", LandsatTM, 7, "savi", idxSAVI, {}, plain},
+        {"landsat", LandsatTM, 7, "Savi", idxSAVI, {"--L=1.25"}, {1.0, 1.25}},
+        {"landsat", LandsatTM, 7, "dvi", idxDVI, {}, plain},
+        {"landsat", LandsatTM, 7, "ndwi", idxNDWI, {}, plain},
+        {"landsat", LandsatTM, 7, "ndbi", idxNDBI, {}, plain},
+        {"spot123", Spot123, 3, "b", idxB, {}, plain},
+        {"spot123", Spot123, 3, "sbi", idxSBI, {}, plain},
+        {"spot123", Spot123, 3, "ci", idxCI, {}, plain},
+        {"spot123", Spot123, 3, "rvi", idxRVI, {}, plain},
+        {"spot123", Spot123, 3, "dvi", idxDVI, {}, plain},
+        {"spot45", Spot45, 4, "ndvi", idxNDVI, {"--coefficient", "2"}, {2.0, 0.5}},
+        {"spot45", Spot45, 4, "savi", idxSAVI, {"--L", "0"}, {1.0, 0.0}},
+        {"spot45", Spot45, 4, "ndwi", idxNDWI, {}, plain},
+        {"SPOT45", Spot45, 4, "ndbi", idxNDBI, {}, plain},
+        {"ikonos", Ikonos, 4, "sbi", idxSBI, {}, plain},
+        {"ikonos", Ikonos, 4, "ci", idxCI, {}, plain},
+        {"ikonos", Ikonos, 4, "ndvi", idxNDVI, {}, plain},
+    };
+    std::vector<std::string> bandPaths(8);
+    for (int k = 1; k <= 7; ++k)
+        bandPaths[k] = Raw("band" + std::to_string(k) + ".raw", SceneLines, SceneColumns, ScenePixels(k));
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Family) + " " + c.Index);
+        std::vector<std::string> args = {"index", "--family", c.Family, "--index", c.Index};
+        TImageSet set;
+        for (int k = 1; k <= c.Bands; ++k) {
+            args.push_back("--band");
+            args.push_back(std::to_string(k) + "=" + bandPaths[k]);
+            set.BandRaster[k] = std::make_unique<TByteRaster>(SceneColumns, SceneLines);
+            const std::vector<uint8_t> pixels = ScenePixels(k);
+            std::copy(pixels.begin(), pixels.end(), set.BandRaster[k]->Data());
+        }
+        args.insert(args.end(), c.Params.begin(), c.Params.end());
+        const std::string output = Dir.File("index.raw");
+        args.insert(args.end(), {"--output", output});
+
+        const TRun run = RunCli(args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, "");
+        TByteRasterPtr expected = ComputeIndexImage(set, c.Code, c.IndexCode, c.Expected, nullptr, 1);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(ReadRawOutput(output, SceneLines, SceneColumns),
+                  std::vector<uint8_t>(expected->Data(), expected->Data() + expected->Size()));
+    }
+}
+
+// NDVI of red/NIR pairs (30, 10), (20, 20), (10, 30) is -0.5, 0 and 0.5: gray
+// tones 0, 127 and 254, whichever slots the family keeps red and NIR in.
+TEST_F(CliTest, NdviTakesRedAndNearInfraRedFromTheFamilysSlots)
+{
+    struct TCase {
+        const char* Family;
+        int Red;
+        int Nir;
+    };
+    for (const TCase& c : {TCase{"landsat", 3, 4}, TCase{"spot123", 2, 3}, TCase{"spot45", 2, 3},
+                           TCase{"ikonos", 3, 4}}) {
+        SCOPED_TRACE(c.Family);
+        const std::string red = Raw("red.raw", 1, 3, {30, 20, 10});
+        const std::string nir = Raw("nir.raw", 1, 3, {10, 20, 30});
+        // Every other band of the family holds something else, so a wrong
+        // slot shows in the result.
+        std::vector<std::string> args = {"index", "--family", c.Family, "--index", "ndvi",
+                                         "--output", Dir.File("ndvi.dat")};
+        args.insert(args.end(), {"--band", std::to_string(c.Red) + "=" + red, "--band",
+                                 std::to_string(c.Nir) + "=" + nir});
+        args.insert(args.end(), {"--band", "1=" + Raw("other.raw", 1, 3, {200, 0, 90})});
+        const TRun run = RunCli(args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(ReadRawOutput(Dir.File("ndvi.dat"), 1, 3), (std::vector<uint8_t>{0, 127, 254}));
+        EXPECT_EQ(TTempDir::Read(Dir.File("ndvi.txt")), "1\n3\n1\n0\n255\n");
+    }
+}
+
+// With c = 2: (20 - 20) / 40 = 0, (60 - 20) / 80 = 0.5, (20 - 60) / 80 = -0.5.
+TEST_F(CliTest, CoefficientWeightsTheRedBand)
+{
+    const std::string red = Raw("b3.raw", 1, 3, {10, 10, 30});
+    const std::string nir = Raw("b4.raw", 1, 3, {20, 60, 20});
+    const TRun run = RunCli({"index", "--family", "landsat", "--band", "3=" + red, "--band", "4=" + nir, "--index",
+                             "ndvi", "--coefficient", "2", "--output", Dir.File("out.raw")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadRawOutput(Dir.File("out.raw"), 1, 3), (std::vector<uint8_t>{127, 254, 0}));
+}
+
+TEST_F(CliTest, BitmapBandsAndBitmapOutput)
+{
+    const std::string red = Bmp("red.bmp", 1, 3, {30, 20, 10});
+    const std::string nir = Bmp("nir.BMP", 1, 3, {10, 20, 30});
+    for (const std::string name : {"out.bmp", "OUT.BMP"}) {
+        SCOPED_TRACE(name);
+        const TRun run = RunCli({"index", "--family", "landsat", "--band", "3=" + red, "--band", "4=" + nir,
+                                 "--index", "ndvi", "--output", Dir.File(name)});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        TBitmapInfo info;
+        TByteRasterPtr raster = ReadBitmap(Dir.File(name), info);
+        ASSERT_TRUE(raster);
+        EXPECT_EQ(info.BitsPerPixel, 8);
+        EXPECT_EQ(info.Columns, 3);
+        EXPECT_EQ(info.Lines, 1);
+        EXPECT_EQ(std::vector<uint8_t>(raster->Data(), raster->Data() + 3), (std::vector<uint8_t>{0, 127, 254}));
+    }
+    // A bitmap output has no descriptor beside it.
+    EXPECT_FALSE(TTempDir::Exists(Dir.File("out.txt")));
+}
+
+TEST_F(CliTest, SizeOptionServesRawBandsWithoutDescriptor)
+{
+    const std::string red = Raw("red.raw", 1, 3, {30, 20, 10}, false);
+    // A descriptor, when there is one, gives the size.
+    const std::string nir = Raw("nir.raw", 1, 3, {10, 20, 30});
+    const TRun run = RunCli({"index", "--family", "landsat", "--band", "3=" + red, "--band", "4=" + nir, "--index",
+                             "ndvi", "--size", "1x3", "--output", Dir.File("out.raw")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadRawOutput(Dir.File("out.raw"), 1, 3), (std::vector<uint8_t>{0, 127, 254}));
+    // Reading leaves the band folder as it was: no descriptor is made.
+    EXPECT_FALSE(TTempDir::Exists(Dir.File("red.txt")));
+}
+
+// ---- Histogram and gray tones ----
+
+TEST_F(CliTest, HistogramCountsEveryGrayTone)
+{
+    const std::string zeros = Raw("zeros.raw", 3, 5, std::vector<uint8_t>(15, 0));
+    TRun run = RunCli({"histogram", zeros});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, HistogramOf({{0, 15}}));
+    EXPECT_EQ(run.Err, "");
+
+    const std::vector<uint8_t> mixed = {0, 0, 7, 255, 255, 255};
+    const std::string expected = HistogramOf({{0, 2}, {7, 1}, {255, 3}});
+    for (const std::string& band : {Raw("mixed.raw", 2, 3, mixed), Bmp("mixed.bmp", 2, 3, mixed)}) {
+        SCOPED_TRACE(band);
+        run = RunCli({"histogram", band});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, expected);
+    }
+
+    // --output takes the name as given.
+    run = RunCli({"histogram", Dir.File("mixed.bmp"), "--output", Dir.File("hist")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(TTempDir::Read(Dir.File("hist")), expected);
+    EXPECT_FALSE(TTempDir::Exists(Dir.File("hist.xls")));
+}
+
+TEST_F(CliTest, IndexOutputOpensAgainAsABand)
+{
+    Raw("b3.raw", 1, 3, {30, 20, 10});
+    Raw("b4.raw", 1, 3, {10, 20, 30});
+    ASSERT_EQ(RunCli({"index", "--family", "ikonos", "--band", "3=" + Dir.File("b3.raw"), "--band",
+                      "4=" + Dir.File("b4.raw"), "--index", "ndvi", "--output", Dir.File("ndvi.raw")})
+                  .Status,
+              0);
+    const TRun run = RunCli({"histogram", Dir.File("ndvi.raw")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, HistogramOf({{0, 1}, {127, 1}, {254, 1}}));
+}
+
+TEST_F(CliTest, GrayTonesCountsDistinctTones)
+{
+    struct TCase {
+        std::vector<uint8_t> Pixels;
+        const char* Expected;
+    };
+    std::vector<uint8_t> all(256);
+    for (int t = 0; t < 256; ++t) all[t] = static_cast<uint8_t>(t);
+    const std::vector<TCase> cases = {
+        {{0, 0, 7, 255, 255, 255}, " 3 gray tones in the Original Image \n"},
+        {std::vector<uint8_t>(6, 42), " 1 gray tones in the Original Image \n"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunCli({"graytones", Raw("band.raw", 2, 3, c.Pixels)});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, c.Expected);
+    }
+    const TRun run = RunCli({"graytones", Bmp("all.bmp", 16, 16, all)});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, " 256 gray tones in the Original Image \n");
+}
+
+// ---- Errors ----
+
+TEST_F(CliTest, EveryErrorIsOneLineWithItsExitStatus)
+{
+    const std::string b1 = Raw("b1.raw", 1, 3, {1, 2, 3});
+    const std::string b2 = Raw("b2.raw", 1, 3, {1, 2, 3});
+    const std::string b3 = Raw("b3.raw", 1, 3, {1, 2, 3});
+    const std::string b4 = Raw("b4.raw", 1, 3, {4, 5, 6});
+    const std::string b5 = Raw("b5.raw", 1, 3, {1, 2, 3});
+    const std::string b6 = Raw("b6.raw", 1, 3, {1, 2, 3});
+    const std::string tall = Raw("tall.raw", 2, 3, {1, 2, 3, 4, 5, 6});
+    const std::string bare = Raw("bare.raw", 1, 3, {1, 2, 3}, false);
+    const std::string garbled = Raw("garbled.raw", 1, 3, {1, 2, 3}, false);
+    Dir.Write("garbled.txt", "lines: 1\n");
+    const std::string empty = Raw("empty.raw", 1, 3, {1, 2, 3}, false);
+    Dir.Write("empty.txt", "0\n3\n");
+    const std::string colour = ColourBmp("colour.bmp", 3);
+    const std::string truncated = Dir.Write("short.bmp", std::string("BM\x10", 3));
+    const std::string missing = Dir.File("missing.raw");
+    const std::string out = Dir.File("out.raw");
+
+    auto index = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"index"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const std::vector<std::string> ndvi = {"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4,
+                                           "--index",  "ndvi",    "--output", out};
+    auto ndviWith = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = index(ndvi);
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Says;  // a part of the line on the error stream
+    };
+    const std::vector<TCase> cases = {
+        // The command line.
+        {{}, 2, "no command"},
+        {{"convert"}, 2, "convert"},
+        {ndviWith({"--colour", "red"}), 2, "--colour"},
+        {ndviWith({"--family", "spot45"}), 2, "--family"},
+        {index({"--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output", out}), 2, "--family"},
+        {index({"--family", "landsat8", "--band", "3=" + b3, "--index", "ndvi", "--output", out}), 2, "landsat8"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--output", out}), 2, "--index"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--index", "evi", "--output", out}), 2, "evi"},
+        {index({"--family", "landsat", "--index", "ndvi", "--output", out}), 2, "--band"},
+        {index({"--family", "landsat", "--band", "8=" + b3, "--index", "ndvi", "--output", out}), 2, "8="},
+        {index({"--family", "landsat", "--band", "0=" + b3, "--index", "ndvi", "--output", out}), 2, "0="},
+        {index({"--family", "spot123", "--band", "4=" + b3, "--index", "ndvi", "--output", out}), 2, "1 to 3"},
+        {index({"--family", "ikonos", "--band", "5=" + b3, "--index", "ndvi", "--output", out}), 2, "1 to 4"},
+        {ndviWith({"--band", "3=" + b1}), 2, "band 3"},
+        {index({"--family", "landsat", "--band", b3, "--index", "ndvi", "--output", out}), 2, b3},
+        {index({"--family", "landsat", "--band", "x=" + b3, "--index", "ndvi", "--output", out}), 2, "x="},
+        {index({"--family", "landsat", "--band", "3=", "--index", "ndvi", "--output", out}), 2, "--band"},
+        {ndviWith({"--coefficient", "abc"}), 2, "--coefficient"},
+        {ndviWith({"--coefficient", "1.5x"}), 2, "1.5x"},
+        {ndviWith({"--coefficient", ""}), 2, "--coefficient"},
+        {ndviWith({"--coefficient", "nan"}), 2, "nan"},
+        {ndviWith({"--coefficient", " 1"}), 2, "--coefficient"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "savi", "--L", "inf",
+                "--output", out}),
+         2, "--L"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "savi",
+                "--coefficient", "2", "--output", out}),
+         2, "--coefficient"},
+        {ndviWith({"--L", "1"}), 2, "--L"},
+        {ndviWith({"--size", "300"}), 2, "--size"},
+        {ndviWith({"--size", "0x5"}), 2, "--size"},
+        {ndviWith({"--size", "3x-5"}), 2, "3x-5"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi"}), 2, "--output"},
+        {ndviWith({"--output"}), 2, "--output"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output",
+                Dir.File("out.txt")}),
+         2, "out.txt"},
+        {{"histogram"}, 2, "FILE"},
+        {{"histogram", b3, b4}, 2, b4},
+        {{"graytones", b3, "--output", out}, 2, "--output"},
+        {{"graytones"}, 2, "FILE"},
+        // The band check, in the desktop program's words.
+        {index({"--family", "landsat", "--band", "3=" + b3, "--index", "ndvi", "--output", out}), 1,
+         "Wrong data_in "},
+        {index({"--family", "landsat", "--band", "1=" + b1, "--band", "2=" + b2, "--band", "3=" + b3, "--band",
+                "4=" + b4, "--band", "5=" + b5, "--index", "bi", "--output", out}),
+         1, "Not enough data_in (Bands < 6)"},
+        {index({"--family", "landsat", "--band", "1=" + b1, "--band", "2=" + b2, "--band", "3=" + b3, "--band",
+                "4=" + b4, "--band", "5=" + b5, "--band", "6=" + b6, "--index", "bi", "--output", out}),
+         1, "Wrong data_in "},
+        {index({"--family", "ikonos", "--band", "1=" + b1, "--band", "2=" + b2, "--band", "3=" + b3, "--band",
+                "4=" + b4, "--index", "ndwi", "--output", out}),
+         1, "Wrong data_in "},
+        {index({"--family", "spot123", "--band", "1=" + b1, "--band", "2=" + b2, "--band", "3=" + b3, "--index",
+                "bi", "--output", out}),
+         1, "Not enough data_in (Bands < 6)"},
+        // Files.
+        {index({"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + missing, "--index", "ndvi",
+                "--output", out}),
+         1, missing},
+        {index({"--family", "landsat", "--band", "3=" + bare, "--band", "4=" + b4, "--index", "ndvi", "--output",
+                out}),
+         1, "--size"},
+        {index({"--family", "landsat", "--band", "3=" + garbled, "--band", "4=" + b4, "--index", "ndvi",
+                "--output", out}),
+         1, "garbled.txt"},
+        {index({"--family", "landsat", "--band", "3=" + empty, "--band", "4=" + b4, "--index", "ndvi", "--output",
+                out}),
+         1, "empty.txt"},
+        {index({"--family", "landsat", "--band", "3=" + colour, "--band", "4=" + b4, "--index", "ndvi",
+                "--output", out}),
+         1, "This program does not take into account RGB Bitmap"},
+        {index({"--family", "landsat", "--band", "3=" + truncated, "--band", "4=" + b4, "--index", "ndvi",
+                "--output", out}),
+         1, "short.bmp"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + tall, "--index", "ndvi", "--output",
+                out}),
+         1, "2 lines x 3 columns, but " + b3 + " has 1 lines x 3 columns"},
+        // A band the index does not read must still fit the set.
+        {index({"--family", "landsat", "--band", "1=" + tall, "--band", "3=" + b3, "--band", "4=" + b4, "--index",
+                "ndvi", "--output", out}),
+         1, "2 lines x 3 columns"},
+        {index({"--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output",
+                Dir.File("no/such/folder/out.raw")}),
+         1, "no/such/folder"},
+        {{"histogram", missing}, 1, missing},
+        {{"histogram", colour}, 1, "RGB Bitmap"},
+        {{"histogram", bare}, 1, "bare.raw"},
+        {{"histogram", b3, "--output", Dir.File("no/such/hist")}, 1, "no/such"},
+        {{"graytones", missing}, 1, missing},
+    };
+
+    const std::vector<std::string> before = Dir.Entries();
+    for (const TCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.Args) line += " " + a;
+        SCOPED_TRACE(line);
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Err.back(), '\n');
+        EXPECT_EQ(run.Out, "");
+        // Nothing written, nothing left behind.
+        EXPECT_EQ(Dir.Entries(), before);
+    }
+
+    // The band check's refusal is the desktop program's text alone.
+    const TRun run = RunCli(index({"--family", "landsat", "--band", "3=" + b3, "--index", "ndvi", "--output", out}));
+    EXPECT_EQ(run.Err, "Wrong data_in \n");
+}
+
+TEST_F(CliTest, FailedWriteKeepsTheOldFiles)
+{
+    std::vector<uint8_t> red(40 * 40), nir(40 * 40);
+    for (std::size_t p = 0; p < red.size(); ++p) {
+        red[p] = static_cast<uint8_t>(p);
+        nir[p] = static_cast<uint8_t>(p * 7);
+    }
+    const std::string b3 = Raw("b3.raw", 40, 40, red);
+    const std::string b4 = Raw("b4.raw", 40, 40, nir);
+    Dir.Write("out.raw", "old image");
+    Dir.Write("out.txt", "5\n5\n1\n0\n255\n");
+    Dir.Write("out.bmp", "old bitmap");
+    Dir.Write("hist", "old counts");
+    const std::vector<std::string> before = Dir.Entries();
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Output;
+    };
+    const std::vector<TCase> cases = {
+        {{"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output",
+          Dir.File("out.raw")},
+         "out.raw"},
+        {{"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output",
+          Dir.File("out.bmp")},
+         "out.bmp"},
+        {{"histogram", b3, "--output", Dir.File("hist")}, "hist"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Output);
+        TRun run;
+        {
+            // A 1600-byte image (or 256 counts of about 512 bytes) cannot be written whole.
+            TFileSizeLimit limit(c.Output == "hist" ? 300 : 1000);
+            ASSERT_TRUE(limit.Active());
+            run = RunCli(c.Args);
+        }
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find(c.Output), std::string::npos) << run.Err;
+        EXPECT_EQ(Dir.Entries(), before);
+    }
+    EXPECT_EQ(TTempDir::Read(Dir.File("out.raw")), "old image");
+    EXPECT_EQ(TTempDir::Read(Dir.File("out.txt")), "5\n5\n1\n0\n255\n");
+    EXPECT_EQ(TTempDir::Read(Dir.File("out.bmp")), "old bitmap");
+    EXPECT_EQ(TTempDir::Read(Dir.File("hist")), "old counts");
+}
+
+TEST_F(CliTest, HelpAndVersion)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"index", "--help"}, {"histogram", "--help"}}) {
+        const TRun run = RunCli(args);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        for (const char* part : {"veridan-cli index", "--family landsat|spot123|spot45|ikonos", "--band K=FILE",
+                                 "bi|b|sbi|ci|rvi|ndvi|savi|dvi|ndwi|ndbi", "--coefficient", "--L", "--size",
+                                 "veridan-cli histogram FILE", "veridan-cli graytones FILE", "Exit status"})
+            EXPECT_NE(run.Out.find(part), std::string::npos) << part;
+    }
+    const TRun run = RunCli({"--version"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.rfind("veridan-cli ", 0), 0u) << run.Out;
+    EXPECT_EQ(run.Err, "");
+}
+
+}  // namespace
