@@ -1,40 +1,127 @@
 // What the band window and the result window share: a child window of the
 // main frame that shows a gray image at a zoom scale, with scroll bars and the
 // status-bar read-out.
+//
+// The window never holds a widget as large as the scaled image: at 20:1 an
+// 8000-column band would be 160000 pixels wide. The paint box is only the
+// visible viewport; the scroll positions are added to its coordinates, which
+// makes them coordinates in the scaled image, and each paint samples just the
+// exposed part of the display bitmap.
 #pragma once
 
 #include "Guitools.h"
 
+#include <QAbstractScrollArea>
 #include <QImage>
+#include <QRect>
 #include <QString>
-#include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class QMdiArea;
 class QMdiSubWindow;
 
-class TImageWindow : public QWidget {
+class TImageWindow : public QAbstractScrollArea {
     Q_OBJECT
 public:
     TImageWindow(QMdiArea* area, const QString& objectName);
+    ~TImageWindow() override;
 
     // The caption shown on the window frame.
     void SetCaption(const QString& caption);
     QString Caption() const;
-    // Raise and activate the window inside the main frame.
+    // Raise and activate the window inside the main frame (a minimised
+    // window stays minimised).
     void BringToFront();
     QMdiSubWindow* SubWindow() const { return FSubWindow; }
 
+    // The viewport: its coordinates plus the scroll positions are
+    // coordinates in the scaled image.
+    QWidget* PaintBox = nullptr;
+
+    // The image on show at 1:1, or none (no image yet, or the window was
+    // closed). Gray images are held as 8-bit gray, palette images as 8-bit
+    // indexed with their palette, colour images as 32-bit.
     std::unique_ptr<QImage> DisplayBitmap;
-    int32_t ZoomFactor = 1;
+    int32_t ZoomFactor = 1;  // n > 0 shows n:1, n < 0 shows 1:-n
     int32_t ZoomCentreColumn = 0;
     int32_t ZoomCentreLine = 0;
-    bool CentredPaint = false;
+    bool CentredPaint = false;  // set only during the paint after a zoom click
+
+    // Handlers. x and y are paint-box coordinates, scroll positions included.
+    void PaintBoxMouseDown(Qt::MouseButton button, int x, int y);
+    void PaintBoxMouseMove(int x, int y);
+    void PaintBoxMouseUp(Qt::MouseButton button, int x, int y);
+    void FormPaint();
+    void FormResize();
+    void FormClose();
+    void FormDestroy();
+
+    // The text a zoom click puts the scale after.
+    virtual QString CaptionBase() const = 0;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
     QMdiSubWindow* FSubWindow = nullptr;
+
+private:
+    friend void ShowImage(TImageWindow* window, const TGrayImage* image);
+    friend void PaintImage(TImageWindow* window);
+
+    // Scroll ranges and bars for the scaled image in the current window
+    // size; `relayout` places the bars even when they did not change.
+    void UpdateScrollRanges(bool relayout = false);
+    // Paint-box point of a viewport point.
+    QPoint ToPaintBox(const QPoint& viewportPoint) const;
+
+    // Paint-box rectangle that the current zoom click's paint draws.
+    QRect FCentredArea;
+    // After a zoom click the area beyond the image keeps its hatch through
+    // later repaints, until another image is shown.
+    bool FHatched = false;
+    bool FUpdatingRanges = false;
 };
 
+// Scale of a zoom factor: z for z > 0, 1/-z for z < 0, 1 for 0. Single
+// precision for painting and zoom clicks, double for the read-out.
+float ZoomScale(int32_t zoomFactor);
+double ReadOutScale(int32_t zoomFactor);
+
+// Image column (or line) under paint-box coordinate `position` at scale s:
+// trunc(position / s). The read-out and the paint both use it, so the pixel
+// drawn at a point is the pixel the status bar names there.
+int64_t SampledIndex(int64_t position, double scale);
+
+// Number of paint-box pixels along one axis that show image pixels: those
+// whose sampled index lies inside the image's `count` pixels.
+int32_t ScaledExtent(int32_t count, int32_t zoomFactor);
+
+// A new display bitmap of the image (columns wide, lines high), or none when
+// a count is not positive or the bitmap cannot be allocated.
+std::unique_ptr<QImage> MakeDisplayBitmap(const TGrayImage& image);
+
 // Gives the window a new image to show at 1:1 (a null image shows nothing).
+// The caller sets the caption and brings the window to the front.
 void ShowImage(TImageWindow* window, const TGrayImage* image);
+
+// Sets the scroll ranges (and, after a zoom click, the scroll positions that
+// centre the clicked point) and draws the window at once.
+void PaintImage(TImageWindow* window);
+
+// Status-bar read-out for paint-box position (x, y).
+void ShowPixelInfo(TImageWindow* window, int x, int y);
+
+// The pixels of `bitmap` at `zoomFactor` that fall on the paint-box rectangle
+// `area` (which must lie inside the scaled image), as a 32-bit image of the
+// area's size. Nearest-pixel sampling: an enlarged pixel becomes a solid
+// block, a reduced image drops whole lines and columns.
+QImage SampleScaled(const QImage& bitmap, int32_t zoomFactor, const QRect& area);

@@ -1,5 +1,12 @@
 #include "Imagewindow.h"
 
+#include "Mainwindow.h"
+
 TImageForm* ImageForm = nullptr;
 
 TImageForm::TImageForm(QMdiArea* area) : TImageWindow(area, "ImageForm") {}
+
+QString TImageForm::CaptionBase() const
+{
+    return MainForm ? QString::fromStdString(MainForm->BandCaption) : QString();
+}

@@ -1,3 +1,4 @@
+// The band window: shows one band of the image set at a time.
 #pragma once
 
 #include "Imageview.h"
@@ -6,7 +7,10 @@ class TImageForm : public TImageWindow {
     Q_OBJECT
 public:
     explicit TImageForm(QMdiArea* area);
-    QString SlotCaption[8];  // slots 1..7
+    QString SlotCaption[8];  // slots 1..7, written by the band loaders
+
+    // Zoom captions name the band on show.
+    QString CaptionBase() const override;
 };
 
 extern TImageForm* ImageForm;

@@ -1,5 +1,12 @@
 #include "Resultimage.h"
 
+#include "Mainwindow.h"
+
 TResultImageForm* ResultImageForm = nullptr;
 
 TResultImageForm::TResultImageForm(QMdiArea* area) : TImageWindow(area, "ResultImageForm") {}
+
+QString TResultImageForm::CaptionBase() const
+{
+    return MainForm ? QString::fromStdString(MainForm->IndexTitle) : QString();
+}

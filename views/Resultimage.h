@@ -1,3 +1,4 @@
+// The result window: shows the index image.
 #pragma once
 
 #include "Imageview.h"
@@ -6,6 +7,9 @@ class TResultImageForm : public TImageWindow {
     Q_OBJECT
 public:
     explicit TResultImageForm(QMdiArea* area);
+
+    // Zoom captions name the index on show.
+    QString CaptionBase() const override;
 };
 
 extern TResultImageForm* ResultImageForm;
