@@ -1,11 +1,59 @@
+// Which IKONOS bands (MS1 to MS4) to open. The choice goes into
+// SPOT1Form->BandSelected, which Open reads for every SPOT and IKONOS family.
 #pragma once
 
 #include <QDialog>
+
+#include <cstdint>
+
+class QGroupBox;
+class QKeyEvent;
+class QPushButton;
+class QRadioButton;
 
 class TIkonosForm2 : public QDialog {
     Q_OBJECT
 public:
     explicit TIkonosForm2(QWidget* parent = nullptr);
+
+    // Group box k is band k (1..4); it holds RadioButton(2k-1) "Select" and
+    // RadioButton(2k) "Cancel".
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QGroupBox* GroupBox3;
+    QGroupBox* GroupBox4;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QRadioButton* RadioButton5;
+    QRadioButton* RadioButton6;
+    QRadioButton* RadioButton7;
+    QRadioButton* RadioButton8;
+    QPushButton* BitBtn1;  // OK
+    QPushButton* BitBtn2;  // Return
+
+    static constexpr int Bands = 4;
+
+public slots:
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void RadioButton8Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Choose(int band, bool select);
+    QRadioButton* FSelect[Bands + 1] = {};  // by band, entry 0 unused
+    QRadioButton* FCancel[Bands + 1] = {};
 };
 
 extern TIkonosForm2* IkonosForm2;

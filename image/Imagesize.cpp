@@ -1,9 +1,74 @@
 #include "Imagesize.h"
 
+#include "Mainwindow.h"
+#include "Rawband.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
 TImageSizeForm* ImageSizeForm = nullptr;
 
 TImageSizeForm::TImageSizeForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("ImageSizeForm");
     setWindowTitle(" Image Size");
+
+    auto label = [](const char* name, const QString& text, QWidget* owner) {
+        auto* l = new QLabel(text, owner);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    Label1 = label("Label1", "NOTA: Absence of a  descriptive File", this);
+    GroupBox1 = new QGroupBox("SIZE", this);
+    GroupBox1->setObjectName("GroupBox1");
+    Label2 = label("Label2", "lines", GroupBox1);
+    Label3 = label("Label3", "columns", GroupBox1);
+    NumLineEdit = new QLineEdit(GroupBox1);
+    NumLineEdit->setObjectName("NumLineEdit");
+    NumColEdit = new QLineEdit(GroupBox1);
+    NumColEdit->setObjectName("NumColEdit");
+    Label2->setBuddy(NumLineEdit);
+    Label3->setBuddy(NumColEdit);
+
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->addWidget(NumLineEdit, 0, 0);
+    grid->addWidget(Label2, 0, 1);
+    grid->addWidget(NumColEdit, 1, 0);
+    grid->addWidget(Label3, 1, 1);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+
+    connect(NumLineEdit, &QLineEdit::textChanged, this, &TImageSizeForm::NumLineEditChange);
+    connect(NumColEdit, &QLineEdit::textChanged, this, &TImageSizeForm::NumColEditChange);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// Every key stroke goes straight into the image set: whatever the boxes hold
+// when the dialog closes, however it is closed, is the band's size. Nothing
+// is refused here; the reader checks the size before it allocates.
+void TImageSizeForm::NumLineEditChange()
+{
+    if (MainForm) MainForm->Lines = LenientInt(NumLineEdit->text().toStdString());
+}
+
+void TImageSizeForm::NumColEditChange()
+{
+    if (MainForm) MainForm->Columns = LenientInt(NumColEdit->text().toStdString());
 }

@@ -1,6 +1,6 @@
 // Headerless raw band files and their small descriptor text files.
-// Pure code (no widgets): the interactive reading procedure that asks the size
-// lives with the image size dialog.
+// Pure code (no widgets): the reading that asks the size in a dialog is part
+// of opening a band set.
 #pragma once
 
 #include "Guitools.h"

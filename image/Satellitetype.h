@@ -1,11 +1,44 @@
+// The first question of Open: which satellite family the bands come from.
 #pragma once
 
 #include <QDialog>
+
+#include <cstdint>
+
+class QGroupBox;
+class QKeyEvent;
+class QPushButton;
+class QRadioButton;
 
 class TSatTypeForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSatTypeForm(QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;
+    QRadioButton* RadioButton1;  // Landsat TM
+    QRadioButton* RadioButton2;  // SPOT 1, 2, 3
+    QRadioButton* RadioButton3;  // SPOT 4, 5
+    QRadioButton* RadioButton4;  // IKONOS
+    QPushButton* BitBtn1;        // OK
+    QPushButton* BitBtn2;        // Return
+
+    // 0 until a family is chosen, then 1..4 (TSatelliteFamily); kept from one
+    // Open to the next.
+    int32_t SatelliteType = 0;
+
+public slots:
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void BitBtn2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Choose(int32_t family);
 };
 
 extern TSatTypeForm* SatTypeForm;

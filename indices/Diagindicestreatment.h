@@ -1,11 +1,69 @@
+// The index dialog for Landsat TM. Its IndexSelected array is where all three
+// index dialogs record the chosen index and where ComputeIndex reads it.
 #pragma once
 
 #include <QDialog>
+
+#include <cstdint>
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 
 class TDiagTreatmentForm : public QDialog {
     Q_OBJECT
 public:
     explicit TDiagTreatmentForm(QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;  // soil brightness: RadioButton1..3 and the formulas Label1..3
+    QGroupBox* GroupBox2;  // vegetation: RadioButton8, 5, 6, 7, 9
+    QGroupBox* GroupBox3;  // colour: RadioButton4
+    QGroupBox* GroupBox4;  // urban: RadioButton10
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QRadioButton* RadioButton5;
+    QRadioButton* RadioButton6;
+    QRadioButton* RadioButton7;
+    QRadioButton* RadioButton8;
+    QRadioButton* RadioButton9;
+    QRadioButton* RadioButton10;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QPushButton* BitBtn1;  // OK
+    QPushButton* BitBtn2;  // Return
+
+    // Entry k = 1 when index code k (1 BI .. 10 NDBI) is chosen; entry 0 unused.
+    int32_t IndexSelected[11] = {};
+
+    // Unchecks every radio button, so that a showing starts with no choice.
+    void ClearChoices();
+
+    static constexpr int Buttons = 10;
+
+public slots:
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void RadioButton10Click();
+    void BitBtn2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Choose(int button);
+    QRadioButton* FButtons[Buttons + 1] = {};  // by number, entry 0 unused
 };
 
 extern TDiagTreatmentForm* DiagTreatmentForm;

@@ -1,11 +1,45 @@
+// The NDVI weighting coefficient c of the red band, asked by ComputeIndex
+// while it works on the NDVI.
 #pragma once
 
 #include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The number a typed text starts with: leading white space, an optional sign,
+// digits with '.' as the decimal separator, an optional exponent (e or E, an
+// optional sign, digits). The longest such prefix gives the value, whatever
+// the locale; a text with none gives 0 ("0,9" -> 0, " .25abc" -> 0.25,
+// "1e" -> 1). A magnitude too large for a double gives +-infinity and one too
+// small gives +-0, as the C library's conversion does.
+double LenientReal(const QString& text);
 
 class TPondCoeffForm : public QDialog {
     Q_OBJECT
 public:
     explicit TPondCoeffForm(QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;  // the adaptive formula and the two choices
+    QLabel* Label1;
+    QRadioButton* RadioButton1;  // "Using the coefficient 0.801"
+    QRadioButton* RadioButton2;  // "Other Coefficient"
+    QGroupBox* GroupBox2;        // shown once "Other Coefficient" is chosen
+    QLabel* Label2;
+    QLineEdit* CoeffEdit;
+    QPushButton* BitBtn1;  // OK
+
+    // c; 0 until the user gives one, then the last value for the whole run.
+    double Coefficient = 0;
+
+public slots:
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void CoeffEditChange();
+    void BitBtn1Click();
 };
 
 extern TPondCoeffForm* PondCoeffForm;

@@ -1,0 +1,329 @@
+// The satellite type dialog, the four band dialogs and the image size dialog,
+// driven through the program's own forms.
+#include "Fixtures.h"
+
+#include "Ikonos_select2.h"
+#include "Imagesize.h"
+#include "Landsatselect.h"
+#include "Satellitetype.h"
+#include "Spot1select.h"
+#include "Spot5select.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <vector>
+
+using TBandDialogsTest = TProgramTest;
+
+namespace {
+
+struct TBandDialog {
+    QDialog* Form;
+    const char* Title;
+    std::vector<const char*> Bands;  // group captions, band 1 first
+    int32_t* Selected;               // the array OK writes, entry k for band k
+    int SelectedSize;
+    bool TImageSet::*Returned;
+};
+
+// Made after CreateForms: the forms and the shared array belong to the run.
+std::vector<TBandDialog> BandDialogs()
+{
+    return {
+        {LandsatForm, " Landsat Type",
+         {" Band 1 [Blue]  (0.45 - 0.50 µm) ", " Band 2 [Green] (0.52 - 0.60 µm) ", " Band 3 [Red] (0.63 - 0.69 µm) ",
+          " Band 4 [Near-InfraRed] (0.75 - 0.90 µm) ", " Band 5 [Mid-InfraRed] (1.50 - 1.70 µm) ",
+          "Band 6 [Thermic] (10.4 - 12.5 µm) ", " Band 7 [Far-InfraRed] (2.08 - 2.35 µm)  "},
+         LandsatForm->BandSelected, 12, &TImageSet::LandsatReturned},
+        {SPOT1Form, " SPOT 1, SPOT 2, SPOT 3",
+         {" Band XS1 [Green] (0.50 - 0.59 µm) ", " Band XS2 [Red] (0.61 - 0.68 µm) ",
+          " Band XS3 [Near-InfraRed] (0.78 - 0.89 µm) "},
+         SPOT1Form->BandSelected, 6, &TImageSet::Spot1Returned},
+        {SPOT5Form, " SPOT 4, SPOT 5",
+         {" BAND 1 [Green] (0.50 - 0.59 µm) ", " BAND 2 [Red] (0.61 - 0.68 µm) ",
+          " BAND 3 [Near-InfraRed] (0.79 - 0.89 µm) ", " BAND MIR or SWIR [Mid-InfraRed] (1.58 - 1.75 µm) "},
+         SPOT1Form->BandSelected, 6, &TImageSet::Spot5Returned},
+        {IkonosForm2, " IKONOS",
+         {" BAND MS1 [Blue] [0.445-0.56 µm)  ", " BAND MS2 [Green] [0.506-0.595 µm)  ",
+          " BAND MS3 [Red] [0.632-0.698 µm) ", " BAND MS4 [Near-InfraRed] [0.757-0.853 µm) "},
+         SPOT1Form->BandSelected, 6, &TImageSet::IkonosReturned},
+    };
+}
+
+QString Radio(int number) { return QString("RadioButton%1").arg(number); }
+QString SelectOf(int band) { return Radio(2 * band - 1); }
+QString CancelOf(int band) { return Radio(2 * band); }
+void Click(QWidget& dialog, const QString& name) { ::Click(dialog, name.toLatin1().constData()); }
+
+// Names of the checked radio buttons, in the order the dialog holds them.
+QStringList Checked(const QDialog& dialog)
+{
+    QStringList names;
+    for (const QRadioButton* b : dialog.findChildren<QRadioButton*>())
+        if (b->isChecked()) names << b->objectName();
+    return names;
+}
+
+std::vector<int32_t> Entries(const TBandDialog& d) { return {d.Selected, d.Selected + d.SelectedSize}; }
+
+void PressEscape(QWidget& target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &press);
+}
+
+}  // namespace
+
+TEST_F(TBandDialogsTest, EveryBandDialogHasOneCaptionedGroupPerBandWithSelectAndCancel)
+{
+    for (const TBandDialog& d : BandDialogs()) {
+        SCOPED_TRACE(d.Title);
+        EXPECT_EQ(d.Form->windowTitle(), QString::fromUtf8(d.Title));
+        const int bands = static_cast<int>(d.Bands.size());
+        EXPECT_EQ(d.Form->findChildren<QRadioButton*>().size(), 2 * bands);
+        EXPECT_TRUE(Checked(*d.Form).isEmpty());
+        Driver.Dialog(d.Form->objectName(), [&](QDialog& form) {
+            int previousTop = -1;
+            for (int band = 1; band <= bands; ++band) {
+                auto* group = form.findChild<QGroupBox*>(QString("GroupBox%1").arg(band));
+                ASSERT_NE(group, nullptr) << band;
+                EXPECT_EQ(group->title(), QString::fromUtf8(d.Bands[band - 1]));
+                EXPECT_GT(group->y(), previousTop) << "band " << band << " is not below band " << band - 1;
+                previousTop = group->y();
+                auto* select = form.findChild<QRadioButton*>(SelectOf(band));
+                auto* cancel = form.findChild<QRadioButton*>(CancelOf(band));
+                ASSERT_TRUE(select && cancel) << band;
+                EXPECT_EQ(select->text(), "Select");
+                EXPECT_EQ(cancel->text(), "Cancel");
+                EXPECT_EQ(select->parentWidget(), group);
+                EXPECT_EQ(cancel->parentWidget(), group);
+            }
+            auto* ok = form.findChild<QPushButton*>("BitBtn1");
+            auto* back = form.findChild<QPushButton*>("BitBtn2");
+            ASSERT_TRUE(ok && back);
+            EXPECT_EQ(ok->text(), "OK");
+            EXPECT_EQ(back->text(), " Return");
+        });
+        ShowModal(*d.Form);
+    }
+    // The SPOT 4/5 dialog also tells the resolution of its bands.
+    EXPECT_TRUE(SPOT5Form->GroupBox5->title().isEmpty());
+    QStringList notes;
+    for (QLabel* label : {SPOT5Form->Label1, SPOT5Form->Label2, SPOT5Form->Label3, SPOT5Form->Label4}) {
+        EXPECT_EQ(label->parentWidget(), SPOT5Form->GroupBox5);
+        notes << label->text();
+    }
+    EXPECT_EQ(notes, QStringList({"SPOT 4 Resolution Band 1, 2, 3 = 20 meters",
+                                  "SPOT 5 Resolution Band 1, 2, 3 = 10 meters", "SPOT 4 Resolution MIR = 20 meters",
+                                  "SPOT 5 Resolution SWIR = 20 meters"}));
+}
+
+TEST_F(TBandDialogsTest, SelectThenCancelLeavesOnlyCancelCheckedAndOkRecordsNothing)
+{
+    for (const TBandDialog& d : BandDialogs()) {
+        SCOPED_TRACE(d.Title);
+        std::fill(d.Selected, d.Selected + d.SelectedSize, 0);
+        const int bands = static_cast<int>(d.Bands.size());
+        for (int band = 1; band <= bands; ++band) {
+            SCOPED_TRACE(band);
+            Click(*d.Form, SelectOf(band));
+            EXPECT_TRUE(Checked(*d.Form).contains(SelectOf(band)));
+            Click(*d.Form, CancelOf(band));
+            Click(*d.Form, CancelOf(band));  // a checked button clicked again stays checked
+            EXPECT_FALSE(Checked(*d.Form).contains(SelectOf(band)));
+            EXPECT_TRUE(Checked(*d.Form).contains(CancelOf(band)));
+        }
+        QStringList cancels;
+        for (int band = 1; band <= bands; ++band) cancels << CancelOf(band);
+        EXPECT_EQ(Checked(*d.Form), cancels);
+
+        Click(*d.Form, "BitBtn1");
+        EXPECT_EQ(Entries(d), std::vector<int32_t>(d.SelectedSize, 0));
+        EXPECT_TRUE(Checked(*d.Form).isEmpty());
+    }
+}
+
+TEST_F(TBandDialogsTest, OkRecordsTheSelectedBandsInTheRightArrayAndClearsEveryButton)
+{
+    struct TCase {
+        int Dialog;  // index into BandDialogs()
+        std::vector<int> Select;
+        std::vector<int> Cancel;
+        int Kept;  // a band not selected whose entry is 1 already: OK leaves it, the caller clears
+    };
+    const TCase cases[] = {
+        {0, {2, 5, 7}, {1, 6}, 6},
+        {1, {3}, {1}, 2},
+        {2, {1, 4}, {2}, 2},  // SPOT 4/5 writes into the SPOT 1/2/3 dialog's array
+        {3, {1, 2, 4}, {}, 3},
+    };
+    const auto dialogs = BandDialogs();
+    for (const TCase& c : cases) {
+        const TBandDialog& d = dialogs[c.Dialog];
+        SCOPED_TRACE(d.Title);
+        std::fill(LandsatForm->BandSelected, LandsatForm->BandSelected + 12, 0);
+        std::fill(SPOT1Form->BandSelected, SPOT1Form->BandSelected + 6, 0);
+        d.Selected[c.Kept] = 1;
+        Driver.Dialog(d.Form->objectName(), [&](QDialog& form) {
+            for (int band : c.Select) Click(form, SelectOf(band));
+            for (int band : c.Cancel) Click(form, CancelOf(band));
+            Click(form, "BitBtn1");
+        });
+        EXPECT_EQ(ShowModal(*d.Form), QDialog::Accepted);
+        std::vector<int32_t> expected(d.SelectedSize, 0);
+        for (int band : c.Select) expected[band] = 1;
+        expected[c.Kept] = 1;
+        EXPECT_EQ(Entries(d), expected);
+        EXPECT_TRUE(Checked(*d.Form).isEmpty());
+        EXPECT_FALSE(MainForm->*d.Returned);
+        // The other array is left alone.
+        const int32_t* other = d.Selected == LandsatForm->BandSelected ? SPOT1Form->BandSelected
+                                                                        : LandsatForm->BandSelected;
+        const int otherSize = d.Selected == LandsatForm->BandSelected ? 6 : 12;
+        EXPECT_TRUE(std::all_of(other, other + otherSize, [](int32_t v) { return v == 0; }));
+    }
+}
+
+TEST_F(TBandDialogsTest, ReturnSetsItsFlagRecordsNothingAndKeepsTheChoiceForNextTime)
+{
+    for (const TBandDialog& d : BandDialogs()) {
+        SCOPED_TRACE(d.Title);
+        std::fill(d.Selected, d.Selected + d.SelectedSize, 0);
+        Driver.Dialog(d.Form->objectName(), [](QDialog& form) {
+            Click(form, "RadioButton1");
+            Click(form, "RadioButton4");
+            Click(form, "BitBtn2");
+        });
+        EXPECT_EQ(ShowModal(*d.Form), QDialog::Rejected);
+        EXPECT_TRUE(MainForm->*d.Returned);
+        EXPECT_EQ(Entries(d), std::vector<int32_t>(d.SelectedSize, 0));
+        EXPECT_EQ(Checked(*d.Form), QStringList({"RadioButton1", "RadioButton4"}));
+
+        // Shown again, it offers the same choice; OK then records it.
+        MainForm->*d.Returned = false;
+        Driver.Dialog(d.Form->objectName(), [](QDialog& form) {
+            EXPECT_EQ(Checked(form), QStringList({"RadioButton1", "RadioButton4"}));
+            Click(form, "BitBtn1");
+        });
+        EXPECT_EQ(ShowModal(*d.Form), QDialog::Accepted);
+        EXPECT_EQ(d.Selected[1], 1);
+        EXPECT_EQ(d.Selected[2], 0);
+        EXPECT_FALSE(MainForm->*d.Returned);
+    }
+}
+
+TEST_F(TBandDialogsTest, TheCloseBoxRecordsNothingAndEscapeAnswersLikeReturn)
+{
+    for (const TBandDialog& d : BandDialogs()) {
+        SCOPED_TRACE(d.Title);
+        std::fill(d.Selected, d.Selected + d.SelectedSize, 0);
+        Driver.Dialog(d.Form->objectName(), [](QDialog& form) { Click(form, "RadioButton1"); });
+        EXPECT_EQ(ShowModal(*d.Form), QDialog::Rejected);  // closed by its frame
+        EXPECT_FALSE(MainForm->*d.Returned);
+        EXPECT_EQ(Entries(d), std::vector<int32_t>(d.SelectedSize, 0));
+
+        Driver.Dialog(d.Form->objectName(), [](QDialog& form) {
+            PressEscape(*form.findChild<QRadioButton*>("RadioButton1"));
+            EXPECT_FALSE(form.isVisible());
+        });
+        EXPECT_EQ(ShowModal(*d.Form), QDialog::Rejected);
+        EXPECT_TRUE(MainForm->*d.Returned);
+        EXPECT_EQ(Entries(d), std::vector<int32_t>(d.SelectedSize, 0));
+    }
+}
+
+TEST_F(TBandDialogsTest, SatelliteTypeStartsWithNoFamilyAndKeepsTheLastChoice)
+{
+    EXPECT_EQ(SatTypeForm->windowTitle(), " Satellite Types");
+    EXPECT_EQ(SatTypeForm->GroupBox1->title(), " Type of structure ");
+    const char* captions[] = {"Landsat TM", "SPOT 1, SPOT 2, SPOT 3", "SPOT 4, SPOT 5", "IKONOS"};
+    for (int i = 1; i <= 4; ++i) {
+        auto* b = SatTypeForm->findChild<QRadioButton*>(Radio(i));
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->text(), captions[i - 1]);
+        EXPECT_EQ(b->parentWidget(), SatTypeForm->GroupBox1);
+    }
+    EXPECT_EQ(SatTypeForm->BitBtn1->text(), "OK");
+    EXPECT_EQ(SatTypeForm->BitBtn2->text(), "Return");
+
+    // First showing: nothing chosen; OK at once chooses nothing.
+    Driver.Dialog("SatTypeForm", [](QDialog& form) {
+        EXPECT_TRUE(Checked(form).isEmpty());
+        Click(form, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(*SatTypeForm), QDialog::Accepted);
+    EXPECT_EQ(SatTypeForm->SatelliteType, 0);
+    EXPECT_FALSE(MainForm->SatTypeCancelled);
+
+    const struct {
+        int Button;
+        int32_t Family;
+    } clicks[] = {{3, 3}, {3, 3}, {1, 1}, {4, 4}, {2, 2}};
+    for (const auto& c : clicks) {
+        Click(*SatTypeForm, Radio(c.Button));
+        EXPECT_EQ(SatTypeForm->SatelliteType, c.Family);
+        EXPECT_EQ(Checked(*SatTypeForm), QStringList({Radio(c.Button)}));
+    }
+
+    // Return keeps the family chosen so far.
+    Driver.Dialog("SatTypeForm", [](QDialog& form) { Click(form, "BitBtn2"); });
+    EXPECT_EQ(ShowModal(*SatTypeForm), QDialog::Rejected);
+    EXPECT_TRUE(MainForm->SatTypeCancelled);
+    EXPECT_EQ(SatTypeForm->SatelliteType, 2);
+    EXPECT_EQ(Checked(*SatTypeForm), QStringList({"RadioButton2"}));
+}
+
+TEST_F(TBandDialogsTest, ImageSizeBoxesWriteLinesAndColumnsAsTheUserTypes)
+{
+    EXPECT_EQ(ImageSizeForm->windowTitle(), " Image Size");
+    EXPECT_EQ(ImageSizeForm->Label1->text(), "NOTA: Absence of a  descriptive File");
+    EXPECT_EQ(ImageSizeForm->GroupBox1->title(), "SIZE");
+    EXPECT_EQ(ImageSizeForm->Label2->text(), "lines");
+    EXPECT_EQ(ImageSizeForm->Label3->text(), "columns");
+    EXPECT_EQ(ImageSizeForm->BitBtn1->text(), "OK");
+    EXPECT_TRUE(ImageSizeForm->NumLineEdit->text().isEmpty());
+    EXPECT_TRUE(ImageSizeForm->NumColEdit->text().isEmpty());
+    for (QWidget* w : std::initializer_list<QWidget*>{ImageSizeForm->Label2, ImageSizeForm->Label3,
+                                                      ImageSizeForm->NumLineEdit, ImageSizeForm->NumColEdit})
+        EXPECT_EQ(w->parentWidget(), ImageSizeForm->GroupBox1) << w->objectName().toStdString();
+
+    const struct {
+        const char* Text;
+        int32_t Value;
+    } typed[] = {{"512", 512}, {"512 abc", 512}, {"abc", 0}, {"  300", 300}, {"", 0}};
+    for (const auto& t : typed) {
+        Type(*ImageSizeForm, "NumLineEdit", t.Text);
+        EXPECT_EQ(MainForm->Lines, t.Value) << t.Text;
+        Type(*ImageSizeForm, "NumColEdit", t.Text);
+        EXPECT_EQ(MainForm->Columns, t.Value) << t.Text;
+    }
+
+    Driver.Dialog("ImageSizeForm", [](QDialog& form) {
+        Type(form, "NumLineEdit", "200");
+        Type(form, "NumColEdit", "100");
+        Click(form, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(*ImageSizeForm), QDialog::Accepted);
+    EXPECT_EQ(MainForm->Lines, 200);
+    EXPECT_EQ(MainForm->Columns, 100);
+
+    // A later band set the size; the boxes still show the old text, and only
+    // a change to them writes it again.
+    MainForm->Lines = 300;
+    MainForm->Columns = 400;
+    Driver.Dialog("ImageSizeForm", [](QDialog& form) {
+        EXPECT_EQ(form.findChild<QLineEdit*>("NumLineEdit")->text(), "200");
+        EXPECT_EQ(form.findChild<QLineEdit*>("NumColEdit")->text(), "100");
+        Click(form, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(*ImageSizeForm), QDialog::Accepted);
+    EXPECT_EQ(MainForm->Lines, 300);
+    EXPECT_EQ(MainForm->Columns, 400);
+}
