@@ -57,10 +57,11 @@ TEST_F(TMainWindowTest, MenusHoldEveryItemWithItsCaptionInOrder)
         for (std::size_t i = 0; i < menu.items.size(); ++i) {
             const auto& [name, caption] = menu.items[i];
             if (*name) EXPECT_EQ(actions[i]->objectName(), name);
-            if (*caption)
+            if (*caption) {
                 EXPECT_EQ(actions[i]->text(), caption);
-            else
+            } else {
                 EXPECT_TRUE(actions[i]->isSeparator()) << name;
+            }
         }
     }
 }

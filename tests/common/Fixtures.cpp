@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <fstream>
 
 void TProgramTest::SetUp()
@@ -43,6 +45,13 @@ std::string TProgramTest::RawBand(const std::string& name, int lines, int column
         std::string stem = name.substr(0, name.rfind('.'));
         Dir.Write(stem + ".txt", std::to_string(lines) + "\n" + std::to_string(columns) + "\n");
     }
+    return path;
+}
+
+std::string TProgramTest::RawBand(const std::string& name, int lines, int columns, const std::vector<uint8_t>& pixels)
+{
+    const std::string path = Dir.Write(name, pixels);
+    Dir.Write(name.substr(0, name.rfind('.')) + ".txt", std::to_string(lines) + "\n" + std::to_string(columns) + "\n");
     return path;
 }
 
@@ -94,4 +103,44 @@ void Type(QWidget& dialog, const char* name, const QString& text)
     auto* edit = dialog.findChild<QLineEdit*>(name);
     ASSERT_NE(edit, nullptr) << "no edit box " << name;
     edit->setText(text);
+}
+
+QString TProgramTest::BandDialogName(int family)
+{
+    switch (family) {
+    case 1: return "LandsatForm";
+    case 2: return "SPOT1Form";
+    case 3: return "SPOT5Form";
+    default: return "IkonosForm2";
+    }
+}
+
+QString TProgramTest::FileDialogName(int family, int band)
+{
+    switch (family) {
+    case 1: return QString("OpenTMPictureDialog%1").arg(band);
+    case 2:
+    case 3: return QString("OpenSPOTPictureDialog%1").arg(band);
+    default: return QString("OpenIkonosPictureDialog%1").arg(band);
+    }
+}
+
+void TProgramTest::ScriptOpen(int family, const std::vector<TBandFile>& bands)
+{
+    Driver.Dialog("SatTypeForm", [family](QDialog& d) {
+        Click(d, QString("RadioButton%1").arg(family).toLatin1().constData());
+        Click(d, "BitBtn1");
+    });
+    Driver.Dialog(BandDialogName(family), [bands](QDialog& d) {
+        for (const TBandFile& b : bands) Click(d, QString("RadioButton%1").arg(2 * b.Band - 1).toLatin1().constData());
+        Click(d, "BitBtn1");
+    });
+    std::vector<TBandFile> ordered = bands;
+    std::sort(ordered.begin(), ordered.end(), [](const TBandFile& a, const TBandFile& b) { return a.Band < b.Band; });
+    for (const TBandFile& b : ordered) {
+        if (b.Path.empty())
+            Driver.CancelFile(FileDialogName(family, b.Band));
+        else
+            Driver.File(FileDialogName(family, b.Band), QString::fromStdString(b.Path), b.Filter);
+    }
 }

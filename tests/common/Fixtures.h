@@ -28,8 +28,23 @@ protected:
     std::string RawBand(const std::string& name, int lines, int columns,
                         uint8_t (*fill)(int column, int line), bool descriptor = true);
     std::string RawBand(const std::string& name, int lines, int columns, uint8_t value, bool descriptor = true);
+    std::string RawBand(const std::string& name, int lines, int columns, const std::vector<uint8_t>& pixels);
     // An 8-bit gray bitmap (or a 24-bit one) with the same pixel rule.
     std::string BitmapBand(const std::string& name, int lines, int columns, uint8_t value, int bitsPerPixel = 8);
+
+    // Scripts a whole Open: the family's radio button and OK, "Select" and OK
+    // in the band dialog for each band, then each band's file dialog answered
+    // with its file (filter 1 raw, 2 bitmap), in band order; an empty path
+    // cancels that band's file dialog.
+    struct TBandFile {
+        int Band;
+        std::string Path;
+        int Filter = 1;
+    };
+    void ScriptOpen(int family, const std::vector<TBandFile>& bands);
+    // The objectName of the band dialog and of band k's file dialog of a family.
+    static QString BandDialogName(int family);
+    static QString FileDialogName(int family, int band);
 };
 
 // Clicks a named control (a button or radio button) of a dialog.
