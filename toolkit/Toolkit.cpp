@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMap>
 #include <QMessageBox>
 
@@ -70,10 +71,19 @@ QStringList TFileDialog::NameFilters() const
     return filters;
 }
 
+namespace {
+// The folder of the last file chosen in any dialog: where a dialog opens when
+// its own starting folder does not exist on this machine (such as the
+// "c:\images" of a drive letter).
+QString LastFolder;
+}  // namespace
+
 bool TFileDialog::Execute()
 {
     if (Driver) return Driver->ExecuteFileDialog(*this);
-    QFileDialog dialog(nullptr, Title, InitialDir);
+    QString folder = InitialDir;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = LastFolder;
+    QFileDialog dialog(nullptr, Title, folder);
     dialog.setObjectName(Name);
     dialog.setAcceptMode(Kind == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(Kind == Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -85,6 +95,7 @@ bool TFileDialog::Execute()
     if (!FileName.isEmpty()) dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     FileName = dialog.selectedFiles().first();
+    LastFolder = QFileInfo(FileName).absolutePath();
     const int chosen = filters.indexOf(dialog.selectedNameFilter());
     FilterIndex = chosen >= 0 ? chosen + 1 : 1;
     return true;

@@ -1,0 +1,131 @@
+// The toolkit seam: the scripted driver the GUI tests rely on, and a few
+// smoke tests of the real platform paths (a timer answers the real dialog).
+#include "Scripteddriver.h"
+#include "Tempdir.h"
+#include "Toolkit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `answer` on the first top-level widget of type T once the real modal
+// loop is running.
+template <typename T>
+void AnswerSoon(std::function<void(T&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* target = qobject_cast<T*>(w); target && target->isVisible()) {
+                answer(*target);
+                return;
+            }
+    });
+}
+
+}  // namespace
+
+TEST(TScriptedDriverTest, StepsAreTakenInOrderAndSurprisesAreRecorded)
+{
+    TScriptedDriver driver;
+    QDialog dialog;
+    dialog.setObjectName("Named");
+    dialog.setWindowTitle(" A Title");
+    auto* ok = new QPushButton("OK", &dialog);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    driver.Dialog("Named", [ok](QDialog&) { ok->click(); });
+    driver.Dialog(" A Title");  // closed by its frame
+    driver.File("Open me", "/tmp/x.raw", 2);
+    EXPECT_EQ(ShowModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
+
+    TFileDialog file;
+    file.Title = "Open me";
+    ASSERT_TRUE(file.Execute());
+    EXPECT_EQ(file.FileName, "/tmp/x.raw");
+    EXPECT_EQ(file.FilterIndex, 2);
+    EXPECT_TRUE(driver.Problems().isEmpty()) << driver.Problems().toStdString();
+
+    // Nothing scripted: the dialog is a failure, the file dialog is cancelled.
+    EXPECT_EQ(ShowModal(dialog), QDialog::Rejected);
+    EXPECT_FALSE(file.Execute());
+    MessageBox("text", "TITLE");
+    driver.CancelFile("never shown");
+    EXPECT_EQ(driver.Failures.size(), 2);
+    EXPECT_EQ(driver.Unused(), 1);
+    ASSERT_EQ(driver.Messages.size(), 1u);
+    EXPECT_EQ(driver.Messages[0].Title, "TITLE");
+    driver.Failures.clear();
+    EXPECT_TRUE(driver.Problems().contains("never shown"));
+}
+
+TEST(TToolkitSmokeTest, RealModalDialogAndMessageBoxRunTheirLoops)
+{
+    QDialog dialog;
+    AnswerSoon<QDialog>([](QDialog& d) { d.accept(); });
+    EXPECT_EQ(ShowModal(dialog), QDialog::Accepted);
+
+    QString seenText;
+    int buttons = 0;
+    AnswerSoon<QMessageBox>([&](QMessageBox& box) {
+        seenText = box.text() + "|" + box.windowTitle();
+        buttons = static_cast<int>(box.buttons().size());
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        box.accept();
+    });
+    MessageBox("Line one", "INFO");
+    EXPECT_EQ(seenText, "Line one|INFO");
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST(TToolkitSmokeTest, RealFileDialogGivesTheNameAndTheFilterChosen)
+{
+    TTempDir dir;
+    const std::string band = dir.Write("b1.bmp", std::string(10, 'x'));
+    TFileDialog file;
+    file.Title = "OPEN LANDSAT BAND 1";
+    file.Filter = "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+    file.InitialDir = "c:\\images";  // no such folder here: the dialog opens elsewhere
+    QString title;
+    AnswerSoon<QFileDialog>([&](QFileDialog& d) {
+        title = d.windowTitle();
+        d.selectNameFilter(d.nameFilters().at(1));
+        d.selectFile(QString::fromStdString(band));
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    ASSERT_TRUE(file.Execute());
+    EXPECT_EQ(title, "OPEN LANDSAT BAND 1");
+    EXPECT_EQ(file.FileName.toStdString(), band);
+    EXPECT_EQ(file.FilterIndex, 2);
+
+    // The next dialog whose folder does not exist opens where the last file was.
+    QString folder;
+    AnswerSoon<QFileDialog>([&](QFileDialog& d) {
+        folder = d.directory().absolutePath();
+        QMetaObject::invokeMethod(&d, "reject");
+    });
+    EXPECT_FALSE(file.Execute());
+    EXPECT_EQ(folder.toStdString(), dir.Path());
+}
+
+TEST(TToolkitSmokeTest, TheScreenCursorFollowsTheProgramsMode)
+{
+    RegisterScreenCursor(ZoomCursor, QCursor(Qt::CrossCursor));
+    SetScreenCursor(crHourGlass);
+    EXPECT_EQ(ScreenCursor(), crHourGlass);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetScreenCursor(ZoomCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    SetScreenCursor(crArrow);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ScreenCursor(), crArrow);
+}
