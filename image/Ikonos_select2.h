@@ -2,16 +2,11 @@
 // SPOT1Form->BandSelected, which Open reads for every SPOT and IKONOS family.
 #pragma once
 
-#include <QDialog>
-
-#include <cstdint>
+#include "Bandselect.h"
 
 class QGroupBox;
-class QKeyEvent;
-class QPushButton;
-class QRadioButton;
 
-class TIkonosForm2 : public QDialog {
+class TIkonosForm2 : public TBandSelectForm {
     Q_OBJECT
 public:
     explicit TIkonosForm2(QWidget* parent = nullptr);
@@ -30,8 +25,6 @@ public:
     QRadioButton* RadioButton6;
     QRadioButton* RadioButton7;
     QRadioButton* RadioButton8;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Return
 
     static constexpr int Bands = 4;
 
@@ -44,16 +37,6 @@ public slots:
     void RadioButton6Click();
     void RadioButton7Click();
     void RadioButton8Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int band, bool select);
-    QRadioButton* FSelect[Bands + 1] = {};  // by band, entry 0 unused
-    QRadioButton* FCancel[Bands + 1] = {};
 };
 
 extern TIkonosForm2* IkonosForm2;

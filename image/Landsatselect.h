@@ -1,16 +1,13 @@
 // Which Landsat TM bands (1 to 7) to open.
 #pragma once
 
-#include <QDialog>
+#include "Bandselect.h"
 
 #include <cstdint>
 
 class QGroupBox;
-class QKeyEvent;
-class QPushButton;
-class QRadioButton;
 
-class TLandsatForm : public QDialog {
+class TLandsatForm : public TBandSelectForm {
     Q_OBJECT
 public:
     explicit TLandsatForm(QWidget* parent = nullptr);
@@ -38,8 +35,6 @@ public:
     QRadioButton* RadioButton12;
     QRadioButton* RadioButton13;
     QRadioButton* RadioButton14;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Return
 
     // Entry k = 1 when band k is to be opened (entries 1..7; 0 unused). OK
     // only sets entries; the caller clears them before showing the dialog.
@@ -62,16 +57,6 @@ public slots:
     void RadioButton12Click();
     void RadioButton13Click();
     void RadioButton14Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int band, bool select);
-    QRadioButton* FSelect[Bands + 1] = {};  // by band, entry 0 unused
-    QRadioButton* FCancel[Bands + 1] = {};
 };
 
 extern TLandsatForm* LandsatForm;

@@ -2,16 +2,13 @@
 // the SPOT 4/5 and IKONOS dialogs as well.
 #pragma once
 
-#include <QDialog>
+#include "Bandselect.h"
 
 #include <cstdint>
 
 class QGroupBox;
-class QKeyEvent;
-class QPushButton;
-class QRadioButton;
 
-class TSPOT1Form : public QDialog {
+class TSPOT1Form : public TBandSelectForm {
     Q_OBJECT
 public:
     explicit TSPOT1Form(QWidget* parent = nullptr);
@@ -27,8 +24,6 @@ public:
     QRadioButton* RadioButton4;
     QRadioButton* RadioButton5;
     QRadioButton* RadioButton6;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Return
 
     // Entry k = 1 when band k is to be opened (entries 1..4; 0 unused), for
     // the SPOT 1/2/3, SPOT 4/5 and IKONOS families alike. OK only sets
@@ -44,16 +39,6 @@ public slots:
     void RadioButton4Click();
     void RadioButton5Click();
     void RadioButton6Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int band, bool select);
-    QRadioButton* FSelect[Bands + 1] = {};  // by band, entry 0 unused
-    QRadioButton* FCancel[Bands + 1] = {};
 };
 
 extern TSPOT1Form* SPOT1Form;

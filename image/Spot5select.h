@@ -3,17 +3,12 @@
 // and IKONOS family.
 #pragma once
 
-#include <QDialog>
-
-#include <cstdint>
+#include "Bandselect.h"
 
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
-class QPushButton;
-class QRadioButton;
 
-class TSPOT5Form : public QDialog {
+class TSPOT5Form : public TBandSelectForm {
     Q_OBJECT
 public:
     explicit TSPOT5Form(QWidget* parent = nullptr);
@@ -37,8 +32,6 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label4;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Return
 
     static constexpr int Bands = 4;
 
@@ -51,16 +44,6 @@ public slots:
     void RadioButton6Click();
     void RadioButton7Click();
     void RadioButton8Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int band, bool select);
-    QRadioButton* FSelect[Bands + 1] = {};  // by band, entry 0 unused
-    QRadioButton* FCancel[Bands + 1] = {};
 };
 
 extern TSPOT5Form* SPOT5Form;

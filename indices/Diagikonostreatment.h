@@ -2,14 +2,11 @@
 // DiagTreatmentForm->IndexSelected, the one array ComputeIndex reads.
 #pragma once
 
-#include <QDialog>
+#include "Indexchoice.h"
 
 class QGroupBox;
-class QKeyEvent;
-class QPushButton;
-class QRadioButton;
 
-class TDiagIkonosTreatmentForm : public QDialog {
+class TDiagIkonosTreatmentForm : public TIndexChoiceForm {
     Q_OBJECT
 public:
     explicit TDiagIkonosTreatmentForm(QWidget* parent = nullptr);
@@ -24,11 +21,6 @@ public:
     QRadioButton* RadioButton5;
     QRadioButton* RadioButton6;
     QRadioButton* RadioButton7;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Return
-
-    // Unchecks every radio button, so that a showing starts with no choice.
-    void ClearChoices();
 
     static constexpr int Buttons = 7;
 
@@ -40,14 +32,6 @@ public slots:
     void RadioButton5Click();
     void RadioButton6Click();
     void RadioButton7Click();
-    void BitBtn2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int button);
-    QRadioButton* FButtons[Buttons + 1] = {};  // by number, entry 0 unused
 };
 
 extern TDiagIkonosTreatmentForm* DiagIkonosTreatmentForm;

@@ -2,17 +2,14 @@
 // index dialogs record the chosen index and where ComputeIndex reads it.
 #pragma once
 
-#include <QDialog>
+#include "Indexchoice.h"
 
 #include <cstdint>
 
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
-class QPushButton;
-class QRadioButton;
 
-class TDiagTreatmentForm : public QDialog {
+class TDiagTreatmentForm : public TIndexChoiceForm {
     Q_OBJECT
 public:
     explicit TDiagTreatmentForm(QWidget* parent = nullptr);
@@ -34,14 +31,9 @@ public:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Return
 
     // Entry k = 1 when index code k (1 BI .. 10 NDBI) is chosen; entry 0 unused.
     int32_t IndexSelected[11] = {};
-
-    // Unchecks every radio button, so that a showing starts with no choice.
-    void ClearChoices();
 
     static constexpr int Buttons = 10;
 
@@ -56,14 +48,6 @@ public slots:
     void RadioButton8Click();
     void RadioButton9Click();
     void RadioButton10Click();
-    void BitBtn2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int button);
-    QRadioButton* FButtons[Buttons + 1] = {};  // by number, entry 0 unused
 };
 
 extern TDiagTreatmentForm* DiagTreatmentForm;

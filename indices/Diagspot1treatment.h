@@ -2,14 +2,11 @@
 // DiagTreatmentForm->IndexSelected, the one array ComputeIndex reads.
 #pragma once
 
-#include <QDialog>
+#include "Indexchoice.h"
 
 class QGroupBox;
-class QKeyEvent;
-class QPushButton;
-class QRadioButton;
 
-class TDiagSpotForm1 : public QDialog {
+class TDiagSpotForm1 : public TIndexChoiceForm {
     Q_OBJECT
 public:
     explicit TDiagSpotForm1(QWidget* parent = nullptr);
@@ -27,11 +24,6 @@ public:
     QRadioButton* RadioButton7;
     QRadioButton* RadioButton8;
     QRadioButton* RadioButton9;
-    QPushButton* BitBtn1;  // OK
-    QPushButton* BitBtn2;  // Return
-
-    // Unchecks every radio button, so that a showing starts with no choice.
-    void ClearChoices();
 
     static constexpr int Buttons = 9;
 
@@ -45,14 +37,6 @@ public slots:
     void RadioButton7Click();
     void RadioButton8Click();
     void RadioButton9Click();
-    void BitBtn2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int button);
-    QRadioButton* FButtons[Buttons + 1] = {};  // by number, entry 0 unused
 };
 
 extern TDiagSpotForm1* DiagSpotForm1;
