@@ -1,5 +1,7 @@
 #include "Author.h"
 
+#include "Toolkit.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -36,10 +38,8 @@ TAuthorForm::TAuthorForm(QWidget* parent) : QDialog(parent)
     Label[0]->setFont(title);
     Label[4]->setFont(title);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = MakeOkButton(this);
     BitBtn1->setGeometry(117, 172, 75, 25);
-    BitBtn1->setDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TAuthorForm::BitBtn1Click);
 }

@@ -1,5 +1,7 @@
 #include "Copyrigth.h"
 
+#include "Toolkit.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,10 +41,8 @@ TCopyrigthForm::TCopyrigthForm(QWidget* parent) : QDialog(parent)
                    "\"as is\", without warranty of any kind.",
                    GroupBox2, {8, 30, 260, 108});
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = MakeOkButton(this);
     BitBtn1->setGeometry(108, 232, 75, 25);
-    BitBtn1->setDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TCopyrigthForm::BitBtn1Click);
 }

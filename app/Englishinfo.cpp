@@ -1,5 +1,7 @@
 #include "Englishinfo.h"
 
+#include "Toolkit.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -31,10 +33,8 @@ TEnglishInfoForm::TEnglishInfoForm(QWidget* parent) : QDialog(parent)
         "\n"
         "Each index is shown in gray tones 0 to 254; histograms can be drawn and saved.");
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = MakeOkButton(this);
     BitBtn1->setGeometry(160, 328, 75, 25);
-    BitBtn1->setDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TEnglishInfoForm::BitBtn1Click);
 }

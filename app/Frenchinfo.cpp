@@ -1,5 +1,7 @@
 #include "Frenchinfo.h"
 
+#include "Toolkit.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -32,10 +34,8 @@ TFrenchInfoForm::TFrenchInfoForm(QWidget* parent) : QDialog(parent)
         "Chaque indice s’affiche en niveaux de gris de 0 à 254\u00a0; les histogrammes "
         "peuvent être tracés et enregistrés.");
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = MakeOkButton(this);
     BitBtn1->setGeometry(144, 328, 75, 25);
-    BitBtn1->setDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrenchInfoForm::BitBtn1Click);
 }

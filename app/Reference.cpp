@@ -1,5 +1,7 @@
 #include "Reference.h"
 
+#include "Toolkit.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -111,10 +113,8 @@ TReferenceForm::TReferenceForm(QWidget* parent) : QDialog(parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setPlainText(ReferenceText);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = MakeOkButton(this);
     BitBtn1->setGeometry(434, 430, 75, 25);
-    BitBtn1->setDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }

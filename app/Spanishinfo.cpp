@@ -1,5 +1,7 @@
 #include "Spanishinfo.h"
 
+#include "Toolkit.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -32,10 +34,8 @@ TSpanishInfoForm::TSpanishInfoForm(QWidget* parent) : QDialog(parent)
         "Cada índice se muestra en tonos de gris de 0 a 254; los histogramas pueden dibujarse "
         "y guardarse.");
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = MakeOkButton(this);
     BitBtn1->setGeometry(160, 328, 75, 25);
-    BitBtn1->setDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TSpanishInfoForm::BitBtn1Click);
 }

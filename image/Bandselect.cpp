@@ -52,11 +52,8 @@ TBandSelectForm::TBandSelectForm(QWidget* parent, const char* name, const char* 
         layout->addWidget(FNotesBox);
     }
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), " Return", this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = MakeOkButton(this);
+    BitBtn2 = MakeReturnButton(this, " Return");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn2);
     buttons->addStretch();

@@ -43,9 +43,7 @@ TImageSizeForm::TImageSizeForm(QWidget* parent) : QDialog(parent)
     grid->addWidget(NumColEdit, 1, 0);
     grid->addWidget(Label3, 1, 1);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
+    BitBtn1 = MakeOkButton(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);

@@ -34,11 +34,8 @@ TSatTypeForm::TSatTypeForm(QWidget* parent) : QDialog(parent)
     RadioButton3 = radio("RadioButton3", "SPOT 4, SPOT 5");
     RadioButton4 = radio("RadioButton4", "IKONOS");
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Return", this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = MakeOkButton(this);
+    BitBtn2 = MakeReturnButton(this, "Return");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn2);

@@ -81,11 +81,8 @@ TIndexChoiceForm::TIndexChoiceForm(QWidget* parent, const char* name, const char
         if (grid) grid->setColumnStretch(1, 1);
     }
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), returnCaption, this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = MakeOkButton(this);
+    BitBtn2 = MakeReturnButton(this, returnCaption);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn2);
     buttons->addStretch();

@@ -2,6 +2,8 @@
 
 #include "Pondcoeff.h"
 
+#include "Toolkit.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,9 +44,7 @@ TLValueForm::TLValueForm(QWidget* parent) : QDialog(parent)
     grid->addWidget(Label4, 3, 0);
     grid->addWidget(LValueEdit, 3, 1);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
+    BitBtn1 = MakeOkButton(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);

@@ -1,5 +1,7 @@
 #include "Pondcoeff.h"
 
+#include "Toolkit.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,9 +139,7 @@ TPondCoeffForm::TPondCoeffForm(QWidget* parent) : QDialog(parent)
     GroupBox2->setSizePolicy(policy);
     GroupBox2->hide();
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
+    BitBtn1 = MakeOkButton(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);

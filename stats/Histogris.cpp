@@ -43,10 +43,8 @@ THistoGrisForm::THistoGrisForm(QWidget* parent) : QDialog(parent)
         ScaleLabel[i] = label;
     }
 
-    BitBtnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtnOK->setObjectName("BitBtnOK");
+    BitBtnOK = MakeOkButton(this, "BitBtnOK");
     BitBtnOK->setGeometry(16, 296, 75, 25);
-    BitBtnOK->setDefault(true);
     BitBtnSave = new QPushButton("Save", this);
     BitBtnSave->setObjectName("BitBtnSave");
     BitBtnSave->setGeometry(200, 296, 75, 25);

@@ -1,5 +1,7 @@
 #include "Selecthisto.h"
 
+#include "Toolkit.h"
+
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,10 +31,8 @@ TSelectHistoForm::TSelectHistoForm(QWidget* parent) : QDialog(parent)
     RadioButton1 = radio("RadioButton1", "Images In", 22);
     RadioButton2 = radio("RadioButton2", "Index Image", 60);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = MakeOkButton(this);
     BitBtn1->setGeometry(79, 132, 75, 25);
-    BitBtn1->setDefault(true);
 
     connect(RadioButton1, &QRadioButton::clicked, this, &TSelectHistoForm::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TSelectHistoForm::RadioButton2Click);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
 
 namespace {
 TToolkitDriver* Driver = nullptr;
@@ -24,6 +26,21 @@ int ShowModal(QDialog& dialog)
 {
     if (Driver) return Driver->ShowModal(dialog);
     return dialog.exec();
+}
+
+QPushButton* MakeOkButton(QWidget* parent, const char* name)
+{
+    auto* button = new QPushButton(parent->style()->standardIcon(QStyle::SP_DialogOkButton), "OK", parent);
+    button->setObjectName(name);
+    button->setDefault(true);
+    return button;
+}
+
+QPushButton* MakeReturnButton(QWidget* parent, const QString& caption, const char* name)
+{
+    auto* button = new QPushButton(parent->style()->standardIcon(QStyle::SP_DialogCancelButton), caption, parent);
+    button->setObjectName(name);
+    return button;
 }
 
 void MessageBox(const QString& text, const QString& title)

@@ -7,10 +7,17 @@
 #include <QString>
 
 class QDialog;
+class QPushButton;
+class QWidget;
 class TFileDialog;
 
 // Shows a dialog modally; returns its result (QDialog::Accepted / Rejected).
 int ShowModal(QDialog& dialog);
+
+// The dialogs' buttons of the OK kind (the default button) and of the cancel
+// kind ("Return"), named as the forms name them; the caller connects them.
+QPushButton* MakeOkButton(QWidget* parent, const char* name = "BitBtn1");
+QPushButton* MakeReturnButton(QWidget* parent, const QString& caption, const char* name = "BitBtn2");
 
 // A message box with one OK button, no icon and no owner window.
 void MessageBox(const QString& text, const QString& title);

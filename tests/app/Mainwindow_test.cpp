@@ -56,7 +56,9 @@ TEST_F(TMainWindowTest, MenusHoldEveryItemWithItsCaptionInOrder)
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(menu.items.size())) << menu.menu;
         for (std::size_t i = 0; i < menu.items.size(); ++i) {
             const auto& [name, caption] = menu.items[i];
-            if (*name) EXPECT_EQ(actions[i]->objectName(), name);
+            if (*name) {
+                EXPECT_EQ(actions[i]->objectName(), name);
+            }
             if (*caption) {
                 EXPECT_EQ(actions[i]->text(), caption);
             } else {
