@@ -83,7 +83,11 @@ TByteRasterPtr ReadRawBandAsking(const std::string& bandPath, std::string& why)
     if (!size) {
         // No usable descriptor: the user types the size, which the edit boxes
         // store in Lines and Columns as they change.
+        // The pointer is the arrow while the user types, the hourglass again
+        // while the band is read.
+        SetScreenCursor(crArrow);
         ShowModal(*ImageSizeForm);
+        SetScreenCursor(crHourGlass);
         size = TRasterSize{m.Lines, m.Columns};
         if (BandSizeProblem(size->Lines, size->Columns).empty())
             WriteDescriptor(m.DescriptorName, size->Lines, size->Columns);
