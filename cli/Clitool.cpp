@@ -341,13 +341,15 @@ TBand ReadRawBandFile(const std::string& path, const std::optional<TRasterSize>&
     if (folder) throw TDataError{path + ": is a folder, not a band file"};
 
     const std::string descriptor = DescriptorPathFor(path);
-    std::optional<TRasterSize> size = ReadDescriptor(descriptor);
-    if (size) {
+    const TDescriptor found = ReadDescriptor(descriptor);
+    std::optional<TRasterSize> size;
+    if (found.State == TDescriptorState::Valid) {
+        size = found.Size;
         const std::string problem = BandSizeProblem(size->Lines, size->Columns);
         if (!problem.empty()) throw TDataError{descriptor + ": " + problem};
     } else if (sizeOption) {
         size = sizeOption;
-    } else if (::access(descriptor.c_str(), F_OK) == 0) {
+    } else if (found.State != TDescriptorState::Missing) {
         throw TDataError{descriptor + ": does not start with two numbers (lines, then columns); "
                          "give the size of " + path + " with --size LINESxCOLUMNS"};
     } else {
@@ -355,8 +357,8 @@ TBand ReadRawBandFile(const std::string& path, const std::optional<TRasterSize>&
     }
 
     TBand band;
-    band.Lines = size->Lines;
-    band.Columns = size->Columns;
+    band.Lines = static_cast<int32_t>(size->Lines);
+    band.Columns = static_cast<int32_t>(size->Columns);
     if (keepPixels) {
         std::string why;
         band.Raster = ReadRawBand(path, size->Lines, size->Columns, &why);

@@ -1,7 +1,12 @@
 #include "Atomicfile.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +59,76 @@ std::string BaseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The file a name finally stands for: symbolic links are followed one by one
+// (a relative link counts from its own folder), so that writing replaces the
+// link's target and leaves the link itself in place. A dangling link gives
+// the name it points at, which is then created. Empty after too many links.
+std::string FollowLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n;
+        for (;;) {
+            n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+            if (n < 0) return path;
+            if (static_cast<std::size_t>(n) < buffer.size()) break;
+            buffer.resize(buffer.size() * 2);  // the link grew meanwhile
+        }
+        std::string link(buffer.data(), static_cast<std::size_t>(n));
+        path = !link.empty() && link[0] == '/' ? link : FolderOf(path) + "/" + link;
+    }
+    return {};
+}
+
+// ---- Temporary files to remove when a signal ends the process ----
+//
+// A signal handler may only touch lock-free atomics: the names are kept as
+// heap strings whose pointers sit in a fixed table.
+constexpr std::size_t TempSlots = 32;
+std::array<std::atomic<char*>, TempSlots> PendingTemps{};
+
+int RegisterTemp(const std::string& path)
+{
+    char* copy = ::strdup(path.c_str());
+    if (!copy) return -1;
+    for (std::size_t i = 0; i < TempSlots; ++i) {
+        char* expected = nullptr;
+        if (PendingTemps[i].compare_exchange_strong(expected, copy)) return static_cast<int>(i);
+    }
+    std::free(copy);
+    return -1;  // more files at once than any command writes: left to the destructor alone
+}
+
+void UnregisterTemp(int slot)
+{
+    if (slot < 0) return;
+    std::free(PendingTemps[static_cast<std::size_t>(slot)].exchange(nullptr));
+}
+
+extern "C" void RemoveTempsAndDie(int sig)
+{
+    for (std::atomic<char*>& slot : PendingTemps) {
+        char* path = slot.exchange(nullptr);
+        if (path) ::unlink(path);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
 }  // namespace
+
+std::string ReplaceProblem(const std::string& path)
+{
+    const std::string final = FollowLinks(path);
+    if (final.empty()) return "is a chain of too many symbolic links";
+    struct stat st {};
+    if (::stat(final.c_str(), &st) != 0) return "";  // nothing there yet
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "is a device, a FIFO or a socket, not a regular file";
+    return "";
+}
 
 TAtomicFile::TAtomicFile(std::string target) : FTarget(std::move(target)) {}
 
@@ -62,86 +136,120 @@ TAtomicFile::~TAtomicFile()
 {
     if (FFd >= 0) ::close(FFd);
     if (!FTemp.empty()) ::unlink(FTemp.c_str());
+    UnregisterTemp(FSlot);
+}
+
+bool TAtomicFile::Fail(const std::string& why)
+{
+    FFailed = true;
+    if (FError.empty()) FError = why;
+    return false;
 }
 
 bool TAtomicFile::Open()
 {
-    if (FFd >= 0 || !FTemp.empty() || FTarget.empty()) {
-        FFailed = true;
-        return false;
-    }
-    // The temporary file must lie in the target's own folder: rename() only
-    // replaces a file atomically within one file system. A hidden name keeps
-    // it out of the user's file dialogs while it exists; a very long target
-    // name falls back to a short one so the temporary name stays legal.
-    std::string base = BaseOf(FTarget);
+    if (FFd >= 0 || !FTemp.empty() || FTarget.empty()) return Fail("no file name");
+    const std::string problem = ReplaceProblem(FTarget);
+    if (!problem.empty()) return Fail(problem);
+    FFinal = FollowLinks(FTarget);
+    // The temporary file must lie in the final target's own folder: rename()
+    // only replaces a file atomically within one file system. A hidden name
+    // keeps it out of the user's file dialogs while it exists; a very long
+    // target name falls back to a short one so the temporary name stays legal.
+    std::string base = BaseOf(FFinal);
     if (base.size() > 200) base = "veridan";
-    std::string tmpl = FolderOf(FTarget) + "/." + base + ".XXXXXX";
+    std::string tmpl = FolderOf(FFinal) + "/." + base + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        FFailed = true;
-        return false;
-    }
+    if (fd < 0) return Fail(std::strerror(errno));
     FFd = fd;
     FTemp = name.data();
+    FSlot = RegisterTemp(FTemp);
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
-    mode_t mode = ::stat(FTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
-                                                                               : DefaultFileMode();
-    if (::fchmod(FFd, mode) != 0) FFailed = true;
-    return !FFailed;
+    mode_t mode = ::stat(FFinal.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
+                                                                             : DefaultFileMode();
+    if (::fchmod(FFd, mode) != 0) return Fail(std::strerror(errno));
+    return true;
 }
 
 bool TAtomicFile::Write(const void* data, std::size_t size)
 {
-    if (FFd < 0 || FFailed) {
-        FFailed = true;
-        return false;
-    }
+    if (FFd < 0 || FFailed || FPrepared) return Fail(FError.empty() ? "the file is not open" : FError);
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::write(FFd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            FFailed = true;
-            return false;
+            return Fail(std::strerror(errno));
         }
-        if (n == 0) {  // no progress and no error: give up rather than spin
-            FFailed = true;
-            return false;
-        }
+        if (n == 0) return Fail("the disk takes no more bytes");  // no progress and no error: give up rather than spin
         p += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool TAtomicFile::Commit()
+bool TAtomicFile::Prepare()
 {
-    if (FFd < 0 || FFailed) {
-        FFailed = true;
-        return false;
-    }
+    if (FPrepared) return !FFailed;
+    if (FFd < 0 || FFailed) return Fail(FError.empty() ? "the file is not open" : FError);
     // The bytes must be on disk before the name points at them, otherwise a
     // crash right after the rename could leave an empty file in place of the
     // old one.
-    bool ok = ::fsync(FFd) == 0;
-    if (::close(FFd) != 0) ok = false;
+    if (::fsync(FFd) != 0) Fail(std::strerror(errno));
+    if (::close(FFd) != 0) Fail(std::strerror(errno));
     FFd = -1;
-    if (ok && ::rename(FTemp.c_str(), FTarget.c_str()) != 0) ok = false;
-    if (!ok) {
-        FFailed = true;
-        return false;  // the destructor removes the temporary file
-    }
+    FPrepared = true;
+    return !FFailed;
+}
+
+bool TAtomicFile::Commit()
+{
+    if (!Prepare()) return false;  // the destructor removes the temporary file
+    if (::rename(FTemp.c_str(), FFinal.c_str()) != 0) return Fail(std::strerror(errno));
     FTemp.clear();
+    UnregisterTemp(std::exchange(FSlot, -1));
     // Make the rename itself durable; failing here loses nothing already
     // visible, so it is not reported.
-    int dir = ::open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(FolderOf(FFinal).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+TPairWrite WritePair(const std::string& firstPath, const void* firstData, std::size_t firstSize,
+                     const std::string& secondPath, const std::string& secondText)
+{
+    TPairWrite result;
+    TAtomicFile first(firstPath), second(secondPath);
+    auto failed = [&result](const TAtomicFile& file) {
+        result.Failed = file.Target();
+        result.Why = file.Error();
+        return result;
+    };
+    if (!(first.Open() && first.Write(firstData, firstSize))) return failed(first);
+    if (!(second.Open() && second.Write(secondText))) return failed(second);
+    if (!first.Prepare()) return failed(first);
+    if (!second.Prepare()) return failed(second);
+    if (!first.Commit()) return failed(first);
+    result.FirstReplaced = true;
+    if (!second.Commit()) return failed(second);
+    result.Ok = true;
+    return result;
+}
+
+void RemoveTemporaryFilesOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = RemoveTempsAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&action.sa_mask, sig);
+    }
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
 }

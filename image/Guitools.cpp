@@ -2,6 +2,7 @@
 
 #include "Atomicfile.h"
 #include "Imageset.h"
+#include "Rawband.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -231,40 +232,78 @@ void PackRow(uint8_t* out, const TByteRaster& raster, int32_t line, int32_t colu
 
 }  // namespace
 
-TByteRasterPtr ReadBitmapBytes(const uint8_t* data, std::size_t size, TBitmapInfo& info, std::string* why)
+namespace {
+
+// The header checks every reader shares; fills `info` and gives the data
+// offset, or refuses.
+bool CheckBitmapHeader(const uint8_t* data, std::size_t size, TBitmapInfo& info, uint32_t& offset, std::string* why)
 {
     info = TBitmapInfo{};
-    if (size < 2 || data[0] != 'B' || data[1] != 'M') return Refuse(why, "not a bitmap file");
-    if (size < HeaderBytes) return Refuse(why, "the file ends inside the bitmap header");
+    auto refuse = [why](const std::string& reason) {
+        Refuse(why, reason);
+        return false;
+    };
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') return refuse("not a bitmap file");
+    if (size < HeaderBytes) return refuse("the file ends inside the bitmap header");
 
-    const uint32_t offset = Le32(data + 10);
+    offset = Le32(data + 10);
     const int32_t width = static_cast<int32_t>(Le32(data + 18));
     const int32_t height = static_cast<int32_t>(Le32(data + 22));
     const uint16_t bits = Le16(data + 28);
     const uint32_t compression = Le32(data + 30);
 
-    if (bits != 8 && bits != 24) return Refuse(why, "only 8-bit and 24-bit bitmaps are supported");
+    if (bits != 8 && bits != 24) return refuse("only 8-bit and 24-bit bitmaps are supported");
     // The pixels are read right behind the palette (8-bit) or the header
     // (24-bit), so any other offset would mean reading the wrong bytes.
-    if (bits == 8 && offset != GrayDataOffset)
-        return Refuse(why, "8-bit bitmaps must have a palette of 256 colours");
-    if (bits == 24 && offset != HeaderBytes)
-        return Refuse(why, "24-bit bitmaps with extra header data are not supported");
-    if (compression != 0) return Refuse(why, "compressed bitmaps are not supported");
-    if (width <= 0) return Refuse(why, "the bitmap's width " + std::to_string(width) + " is not valid");
-    if (height == 0) return Refuse(why, "the bitmap's height is 0");
+    if (bits == 8 && offset != GrayDataOffset) return refuse("8-bit bitmaps must have a palette of 256 colours");
+    if (bits == 24 && offset != HeaderBytes) return refuse("24-bit bitmaps with extra header data are not supported");
+    if (compression != 0) return refuse("compressed bitmaps are not supported");
+    if (width <= 0) return refuse("the bitmap's width " + std::to_string(width) + " is not valid");
+    if (height == 0) return refuse("the bitmap's height is 0");
 
-    // A negative height stores the rows top-down.
-    const bool topDown = height < 0;
-    const int64_t lines = topDown ? -int64_t(height) : int64_t(height);
-    const int64_t bytesPerPixel = bits / 8;
-    const int64_t rowBytes = int64_t(width) * bytesPerPixel;
+    const int64_t lines = height < 0 ? -int64_t(height) : int64_t(height);
+    const int64_t rowBytes = int64_t(width) * (bits / 8);
     if (lines > INT32_MAX || rowBytes > INT32_MAX || !RasterSizeOk(rowBytes, lines))
-        return Refuse(why, "the bitmap's size " + SizeText(width, lines) + " is too large");
+        return refuse("the bitmap's size " + SizeText(width, lines) + " is too large");
 
     info.Columns = width;
     info.Lines = static_cast<int32_t>(lines);
     info.BitsPerPixel = bits;
+    return true;
+}
+
+}  // namespace
+
+bool ReadBitmapHeader(const std::string& fileName, TBitmapInfo& info, std::string* why)
+{
+    info = TBitmapInfo{};
+    std::string problem;
+    int fd = OpenRegularFile(fileName, &problem);
+    if (fd < 0) {
+        Refuse(why, "the file " + problem);
+        return false;
+    }
+    uint8_t header[HeaderBytes];
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    uint32_t offset = 0;
+    return CheckBitmapHeader(header, got, info, offset, why);
+}
+
+TByteRasterPtr ReadBitmapBytes(const uint8_t* data, std::size_t size, TBitmapInfo& info, std::string* why)
+{
+    uint32_t offset = 0;
+    if (!CheckBitmapHeader(data, size, info, offset, why)) return nullptr;
+    const bool topDown = static_cast<int32_t>(Le32(data + 22)) < 0;  // rows stored top-down
+    const int64_t lines = info.Lines;
+    const int64_t rowBytes = int64_t(info.Columns) * (info.BitsPerPixel / 8);
+    const int32_t width = info.Columns;
 
     // Every size below fits comfortably in 64 bits: rowBytes x lines is at
     // most MaxRasterElements.
@@ -290,20 +329,18 @@ TByteRasterPtr ReadBitmapBytes(const uint8_t* data, std::size_t size, TBitmapInf
 TByteRasterPtr ReadBitmap(const std::string& fileName, TBitmapInfo& info, std::string* why)
 {
     info = TBitmapInfo{};
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Refuse(why, std::string("the file cannot be opened: ") + std::strerror(errno));
+    std::string problem;
+    uint64_t length = 0;
+    int fd = OpenRegularFile(fileName, &problem, &length);
+    if (fd < 0) return Refuse(why, "the file " + problem);
     struct FdCloser {
         int Fd;
         ~FdCloser() { ::close(Fd); }
     } closer{fd};
 
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return Refuse(why, std::string("the file cannot be read: ") + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Refuse(why, "not a regular file");
-
     // The whole file in one buffer, left uninitialised since read() fills
     // it; a file that shrinks meanwhile just gives fewer bytes.
-    const std::size_t fileSize = static_cast<std::size_t>(st.st_size);
+    const std::size_t fileSize = static_cast<std::size_t>(length);
     std::unique_ptr<uint8_t[]> bytes;
     try {
         bytes = std::make_unique_for_overwrite<uint8_t[]>(std::max<std::size_t>(fileSize, 1));
@@ -333,6 +370,16 @@ std::vector<uint8_t> EncodeBitmap(const TByteRaster& raster, int32_t columns, in
     for (int32_t line = lines - 1; line >= 0; --line, row += layout.StoredRow)
         PackRow(row, raster, line, columns, layout.StoredRow);
     return out;
+}
+
+std::string BitmapSizeProblem(int64_t columns, int64_t lines)
+{
+    const uint64_t stored = (uint64_t(std::max<int64_t>(columns, 0)) + 3) & ~uint64_t(3);
+    if (columns < 0 || lines < 0 || columns > INT32_MAX || lines > INT32_MAX ||
+        stored * uint64_t(lines) > uint64_t(UINT32_MAX) - GrayDataOffset)
+        return "an image of " + std::to_string(lines) + " lines x " + std::to_string(columns) +
+               " columns is too large for a bitmap file, whose size field holds at most 4 GB; save it as a raw image";
+    return "";
 }
 
 int WriteBitmap(const std::string& fileName, const TByteRaster& raster, int32_t columns, int32_t lines)

@@ -108,6 +108,9 @@ struct TBitmapInfo {
 // ends inside its rows still tells its size; every size is checked against
 // the file's length before anything is allocated.
 TByteRasterPtr ReadBitmap(const std::string& fileName, TBitmapInfo& info, std::string* why = nullptr);
+// Reads and checks only the header of a bitmap file (its size and depth),
+// as ReadBitmap would: for deciding what a file is before reading it whole.
+bool ReadBitmapHeader(const std::string& fileName, TBitmapInfo& info, std::string* why = nullptr);
 // The same, from bytes in memory (what the fuzzer feeds).
 TByteRasterPtr ReadBitmapBytes(const uint8_t* data, std::size_t size, TBitmapInfo& info, std::string* why = nullptr);
 
@@ -117,6 +120,9 @@ TByteRasterPtr ReadBitmapBytes(const uint8_t* data, std::size_t size, TBitmapInf
 // (-1) when a size is negative, the raster is smaller than columns x lines
 // or the file would outgrow the format's 32-bit size fields.
 int WriteBitmap(const std::string& fileName, const TByteRaster& raster, int32_t columns, int32_t lines);
+// Empty when an 8-bit bitmap of columns x lines fits the format's 32-bit
+// size fields, otherwise a message that says so and suggests raw output.
+std::string BitmapSizeProblem(int64_t columns, int64_t lines);
 // The bytes WriteBitmap writes, in memory; empty when WriteBitmap would
 // refuse the sizes (what the fuzzer round-trips).
 std::vector<uint8_t> EncodeBitmap(const TByteRaster& raster, int32_t columns, int32_t lines);

@@ -35,6 +35,7 @@ struct TImageSet {
     std::string BandPath;
     std::string IndexTitle;
     std::array<TByteRasterPtr, 8> BandRaster;               // slots 1..7, entry 0 unused
+    std::array<std::string, 8> BandFile;                    // the file each slot was read from
     std::array<int32_t, 12> BandOrder{};                    // entries 1..BandCount
     int32_t CurrentBand = 0;
     std::array<std::unique_ptr<TGrayImage>, 8> BandImage;   // slots 1..7

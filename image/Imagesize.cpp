@@ -1,7 +1,7 @@
 #include "Imagesize.h"
 
-#include "Mainwindow.h"
 #include "Rawband.h"
+#include "Toolkit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,15 +58,19 @@ TImageSizeForm::TImageSizeForm(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-// Every key stroke goes straight into the image set: whatever the boxes hold
-// when the dialog closes, however it is closed, is the band's size. Nothing
-// is refused here; the reader checks the size before it allocates.
-void TImageSizeForm::NumLineEditChange()
-{
-    if (MainForm) MainForm->Lines = LenientInt(NumLineEdit->text().toStdString());
-}
+// Whatever the boxes hold when the dialog closes, however it is closed, is
+// the band's size. Nothing is refused here; the reader checks the size
+// before it writes or allocates anything.
+void TImageSizeForm::NumLineEditChange() { Lines = LenientInt(NumLineEdit->text().toStdString()); }
 
-void TImageSizeForm::NumColEditChange()
+void TImageSizeForm::NumColEditChange() { Columns = LenientInt(NumColEdit->text().toStdString()); }
+
+void TImageSizeForm::ShowSize(int64_t lines, int64_t columns)
 {
-    if (MainForm) MainForm->Columns = LenientInt(NumColEdit->text().toStdString());
+    const bool known = lines > 0 && columns > 0;
+    NumLineEdit->setText(known ? QString::number(lines) : QString());
+    NumColEdit->setText(known ? QString::number(columns) : QString());
+    // setText runs the change handlers only when the text changes.
+    NumLineEditChange();
+    NumColEditChange();
 }

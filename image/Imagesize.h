@@ -1,8 +1,11 @@
-// Asks the size of a raw band whose descriptor file is missing. The edit
-// boxes write into the image set as the user types.
+// Asks the size of a raw band whose descriptor file is missing. The size is
+// what the boxes show: each change of a box is read at once into Lines or
+// Columns, and the caller takes them when the dialog has closed.
 #pragma once
 
 #include <QDialog>
+
+#include <cstdint>
 
 class QGroupBox;
 class QLabel;
@@ -21,6 +24,14 @@ public:
     QLineEdit* NumLineEdit;
     QLineEdit* NumColEdit;
     QPushButton* BitBtn1;  // OK
+
+    // The size the boxes show, read leniently (a number beyond 32 bits is kept
+    // as typed, so that the size check refuses it).
+    int64_t Lines = 0;
+    int64_t Columns = 0;
+
+    // Fills both boxes with a size (both empty when there is none yet).
+    void ShowSize(int64_t lines, int64_t columns);
 
 public slots:
     void NumLineEditChange();

@@ -13,8 +13,10 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <array>
 #include <utility>
 
 namespace {
@@ -62,46 +64,71 @@ struct TOpenSize {
     int32_t Columns = 0;
 } OpenSize;
 
-bool CanRead(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
-}
-
 }  // namespace
 
 TByteRasterPtr ReadRawBandAsking(const std::string& bandPath, std::string& why)
 {
     TMainForm& m = *MainForm;
-    const int32_t oldLines = m.Lines, oldColumns = m.Columns;
-    if (!CanRead(bandPath)) {
-        why = "the file cannot be opened";
+    // The band file is looked at first: the size is not worth asking for a
+    // file that cannot be read anyway.
+    std::string problem;
+    const int fd = OpenRegularFile(bandPath, &problem);
+    if (fd < 0) {
+        why = "the file " + problem;
         return nullptr;
     }
+    ::close(fd);
+
     m.DescriptorName = DescriptorPathFor(bandPath);
-    std::optional<TRasterSize> size = ReadDescriptor(m.DescriptorName);
-    if (!size) {
-        // No usable descriptor: the user types the size, which the edit boxes
-        // store in Lines and Columns as they change.
-        // The pointer is the arrow while the user types, the hourglass again
-        // while the band is read.
+    const TDescriptor descriptor = ReadDescriptor(m.DescriptorName);
+    TRasterSize size = descriptor.Size;
+    switch (descriptor.State) {
+    case TDescriptorState::Valid: break;
+    case TDescriptorState::NotRegular:
+        why = "its descriptor " + m.DescriptorName + " " + descriptor.Why;
+        return nullptr;
+    case TDescriptorState::Missing:
+    case TDescriptorState::NotDescriptor:
+        // The boxes start from the size of the band read before, so OK at
+        // once keeps it; the size is then whatever the boxes show. The
+        // pointer is the arrow while the user types.
+        ImageSizeForm->ShowSize(m.Lines, m.Columns);
         SetScreenCursor(crArrow);
         ShowModal(*ImageSizeForm);
         SetScreenCursor(crHourGlass);
-        size = TRasterSize{m.Lines, m.Columns};
-        if (BandSizeProblem(size->Lines, size->Columns).empty())
-            WriteDescriptor(m.DescriptorName, size->Lines, size->Columns);
+        size = {ImageSizeForm->Lines, ImageSizeForm->Columns};
+        // Nothing is written for a size the band cannot be read with.
+        problem = RawBandProblem(bandPath, size.Lines, size.Columns);
+        if (!problem.empty()) {
+            why = problem;
+            return nullptr;
+        }
+        // Only a missing descriptor is created: a file of that name that is
+        // not a descriptor is somebody's (notes, or the band itself when it
+        // is named like its own descriptor) and is left alone. A descriptor
+        // that cannot be written costs only the question next time.
+        if (descriptor.State == TDescriptorState::Missing)
+            WriteDescriptor(m.DescriptorName, static_cast<int32_t>(size.Lines), static_cast<int32_t>(size.Columns));
+        break;
     }
-    TByteRasterPtr raster = ReadRawBand(bandPath, size->Lines, size->Columns, &why);
-    if (!raster) {
-        m.Lines = oldLines;
-        m.Columns = oldColumns;
-        return nullptr;
-    }
-    m.Lines = size->Lines;
-    m.Columns = size->Columns;
+    TByteRasterPtr raster = ReadRawBand(bandPath, size.Lines, size.Columns, &why);
+    if (!raster) return nullptr;
+    m.Lines = raster->Lines();
+    m.Columns = raster->Columns();
     return raster;
 }
+
+namespace {
+
+// A bitmap picked under the raw filter is still a bitmap: its header bytes
+// shown as pixels would only give a sheared, meaningless band.
+bool IsBitmapFile(const QString& fileName)
+{
+    TBitmapInfo info;
+    return fileName.endsWith(".bmp", Qt::CaseInsensitive) && ReadBitmapHeader(fileName.toStdString(), info);
+}
+
+}  // namespace
 
 bool LoadBand(int family, int slot)
 {
@@ -110,7 +137,8 @@ bool LoadBand(int family, int slot)
     for (;;) {
         if (!dialog.Execute()) return false;
         m.FileName = dialog.FileName.toStdString();
-        const bool raw = dialog.FilterIndex == 1;
+        const bool rawFilter = dialog.FilterIndex == 1;
+        const bool raw = rawFilter && !IsBitmapFile(dialog.FileName);
         const std::string path = m.FileName;
         const int32_t oldLines = m.Lines, oldColumns = m.Columns;
 
@@ -152,10 +180,11 @@ bool LoadBand(int family, int slot)
         const QString caption = QString::fromUtf8(CaptionPrefix(family, slot)) + dialog.FileName;
         ImageForm->SlotCaption[slot] = caption;
         m.BandCaption = caption.toStdString();
-        if (raw) m.WorkDir = QFileInfo(dialog.FileName).absolutePath().toStdString();
+        if (rawFilter) m.WorkDir = QFileInfo(dialog.FileName).absolutePath().toStdString();
 
         std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
         m.BandRaster[slot] = std::move(raster);
+        m.BandFile[slot] = path;
         ImageForm->SetCaption(caption);
         ShowImage(ImageForm, image.get());
         ImageForm->BringToFront();
@@ -165,9 +194,51 @@ bool LoadBand(int family, int slot)
     }
 }
 
+namespace {
+
+// What an Open changes as it goes (the dialogs clear the role flags and order
+// entries before any band is loaded), kept aside so that an Open that loads
+// no band can leave the set exactly as it was.
+struct TOpenBookkeeping {
+    std::array<bool, roleNone> Roles{};
+    std::array<int32_t, 12> BandOrder{};
+    int32_t CurrentBand = 0;
+    int32_t BandCount = 0;
+    int32_t HistoBand = 0;
+    int32_t Family = 0;  // the treatments follow the family of the set on show
+
+    static TOpenBookkeeping Of(const TMainForm& m)
+    {
+        TOpenBookkeeping b;
+        for (int r = 0; r < roleNone; ++r) b.Roles[r] = m.RoleFlag(static_cast<TBandRole>(r));
+        b.BandOrder = m.BandOrder;
+        b.CurrentBand = m.CurrentBand;
+        b.BandCount = m.BandCount;
+        b.HistoBand = HistoGrisForm->HistoBand;
+        b.Family = SatTypeForm->SatelliteType;
+        return b;
+    }
+    void RestoreTo(TMainForm& m) const
+    {
+        for (int r = 0; r < roleNone; ++r) m.RoleFlag(static_cast<TBandRole>(r)) = Roles[r];
+        m.BandOrder = BandOrder;
+        m.CurrentBand = CurrentBand;
+        m.BandCount = BandCount;
+        HistoGrisForm->HistoBand = HistoBand;
+        SatTypeForm->Choose(Family);
+    }
+};
+
+}  // namespace
+
 void OpenImageSet()
 {
     TMainForm& m = *MainForm;
+    const TOpenBookkeeping before = TOpenBookkeeping::Of(m);
+    auto nothingLoaded = [&] {
+        before.RestoreTo(m);
+        SetScreenCursor(crArrow);
+    };
     int counter = 0;
     OpenSize = {};
     for (;;) {
@@ -175,8 +246,7 @@ void OpenImageSet()
         ShowModal(*SatTypeForm);
         if (m.SatTypeCancelled) {
             m.SatTypeCancelled = false;
-            SetScreenCursor(crArrow);
-            return;
+            return nothingLoaded();
         }
         const int family = SatTypeForm->SatelliteType;
         int32_t* selected = nullptr;
@@ -202,8 +272,7 @@ void OpenImageSet()
             }
             selected = SPOT1Form->BandSelected;
         } else {
-            SetScreenCursor(crArrow);
-            return;
+            return nothingLoaded();
         }
         if (returned) continue;  // back to the satellite type dialog
 
@@ -220,6 +289,9 @@ void OpenImageSet()
             HistoGrisForm->HistoBand = k;
             m.RoleFlag(RoleOfBand(family, k)) = true;
         }
+        if (counter == 0) return nothingLoaded();
+        // No entry of an earlier, larger set is left behind the new one.
+        std::fill(m.BandOrder.begin() + counter + 1, m.BandOrder.end(), 0);
         m.BandCount = counter;
         SetScreenCursor(crArrow);
         return;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string DescriptorPathFor(const std::string& bandPath)
@@ -36,35 +37,24 @@ bool IsDigit(char c)
 }
 
 // Reads an optionally signed decimal integer at text[pos] after skipping
-// white space; values beyond int32 saturate. False (pos unchanged) when no
+// white space; values beyond 64 bits saturate. False (pos unchanged) when no
 // digit follows.
-bool ScanInt(const std::string& text, std::size_t& pos, int32_t& value)
+bool ScanInt(const std::string& text, std::size_t& pos, int64_t& value)
 {
     std::size_t p = pos;
     while (p < text.size() && IsSpace(text[p])) ++p;
     bool negative = false;
     if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
     if (p >= text.size() || !IsDigit(text[p])) return false;
-    // Accumulated as a magnitude that stops growing past int32's range.
+    // Accumulated as a magnitude that stops growing once it is past any size
+    // a band could have; what matters is only that it stays out of range.
+    constexpr int64_t Cap = INT64_MAX / 10 - 10;
     int64_t magnitude = 0;
-    for (; p < text.size() && IsDigit(text[p]); ++p) {
-        if (magnitude <= int64_t(INT32_MAX) + 1) magnitude = magnitude * 10 + (text[p] - '0');
-    }
-    if (negative)
-        value = magnitude > int64_t(INT32_MAX) + 1 ? INT32_MIN : static_cast<int32_t>(-magnitude);
-    else
-        value = magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+    for (; p < text.size() && IsDigit(text[p]); ++p)
+        magnitude = magnitude >= Cap ? Cap : magnitude * 10 + (text[p] - '0');
+    value = negative ? -magnitude : magnitude;
     pos = p;
     return true;
-}
-
-// Opens for reading, retrying on signals; -1 with errno set on failure.
-int OpenForReading(const std::string& path)
-{
-    int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 bool WriteWhole(const std::string& path, const void* data, std::size_t size)
@@ -82,10 +72,10 @@ std::string NumbersText(std::initializer_list<int32_t> numbers)
 
 }  // namespace
 
-int32_t LenientInt(const std::string& text)
+int64_t LenientInt(const std::string& text)
 {
     std::size_t pos = 0;
-    int32_t value = 0;
+    int64_t value = 0;
     return ScanInt(text, pos, value) ? value : 0;
 }
 
@@ -100,10 +90,52 @@ std::optional<TRasterSize> ParseDescriptor(const std::string& text)
     return size;
 }
 
-std::optional<TRasterSize> ReadDescriptor(const std::string& descriptorPath)
+int OpenRegularFile(const std::string& path, std::string* why, uint64_t* length)
 {
-    int fd = OpenForReading(descriptorPath);
-    if (fd < 0) return std::nullopt;
+    auto refuse = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return -1;
+    };
+    // Looked at before opening: opening a FIFO for reading waits for a writer.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
+    if (!S_ISREG(st.st_mode)) return refuse("is a device, a FIFO or a socket, not a regular file");
+    // Non-blocking all the same, and checked again once open: the name may
+    // have been given to something else in between.
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("is not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (length) *length = static_cast<uint64_t>(st.st_size);
+    return fd;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+TDescriptor ReadDescriptor(const std::string& descriptorPath)
+{
+    TDescriptor result;
+    struct stat st {};
+    // A dangling symbolic link is something the user put there: not missing.
+    if (::lstat(descriptorPath.c_str(), &st) != 0 && errno == ENOENT) return result;
+    int fd = OpenRegularFile(descriptorPath, &result.Why);
+    if (fd < 0) {
+        const bool regular = ::stat(descriptorPath.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+        result.State = regular ? TDescriptorState::NotDescriptor : TDescriptorState::NotRegular;
+        return result;
+    }
     // A descriptor is a few bytes; reading at most 1 MB keeps a wrongly
     // chosen huge file from being read whole.
     constexpr std::size_t Limit = std::size_t(1) << 20;
@@ -119,7 +151,15 @@ std::optional<TRasterSize> ReadDescriptor(const std::string& descriptorPath)
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return ParseDescriptor(text);
+    std::optional<TRasterSize> size = ParseDescriptor(text);
+    if (!size) {
+        result.State = TDescriptorState::NotDescriptor;
+        result.Why = "does not start with two numbers (lines, then columns)";
+        return result;
+    }
+    result.State = TDescriptorState::Valid;
+    result.Size = *size;
+    return result;
 }
 
 bool WriteDescriptor(const std::string& descriptorPath, int32_t lines, int32_t columns)
@@ -128,21 +168,53 @@ bool WriteDescriptor(const std::string& descriptorPath, int32_t lines, int32_t c
     return WriteWhole(descriptorPath, text.data(), text.size());
 }
 
+std::string FiveNumberDescriptorText(int32_t lines, int32_t columns)
+{
+    return NumbersText({lines, columns, 1, 0, 255});
+}
+
 bool WriteFiveNumberDescriptor(const std::string& descriptorPath, int32_t lines, int32_t columns)
 {
-    const std::string text = NumbersText({lines, columns, 1, 0, 255});
+    const std::string text = FiveNumberDescriptorText(lines, columns);
     return WriteWhole(descriptorPath, text.data(), text.size());
 }
 
 std::string BandSizeProblem(int64_t lines, int64_t columns)
 {
     const std::string size = "the size " + std::to_string(lines) + " lines x " + std::to_string(columns) + " columns";
-    if (lines < 1 || columns < 1) return size + " is not a valid band size";
+    // A count beyond 32 bits is a typing slip or a forged file, never a band.
+    if (lines < 1 || columns < 1 || lines > INT32_MAX || columns > INT32_MAX)
+        return size + " is not a valid band size";
     if (!RasterSizeOk(columns, lines)) return size + " is too large for a band";
     return "";
 }
 
-TByteRasterPtr ReadRawBand(const std::string& bandPath, int32_t lines, int32_t columns, std::string* why)
+namespace {
+
+std::string ShortFileProblem(uint64_t length, int64_t lines, int64_t columns)
+{
+    const uint64_t needed = static_cast<uint64_t>(lines) * static_cast<uint64_t>(columns);
+    if (length >= needed) return "";
+    return "the file holds " + std::to_string(length) + " bytes, but the size " + std::to_string(lines) +
+           " lines x " + std::to_string(columns) + " columns needs " + std::to_string(needed) + " bytes";
+}
+
+}  // namespace
+
+std::string RawBandProblem(const std::string& bandPath, int64_t lines, int64_t columns, uint64_t* length)
+{
+    std::string problem = BandSizeProblem(lines, columns);
+    if (!problem.empty()) return problem;
+    uint64_t got = 0;
+    int fd = OpenRegularFile(bandPath, &problem, &got);
+    if (fd < 0) return "the band file " + problem;
+    ::close(fd);
+    if (length) *length = got;
+    return ShortFileProblem(got, lines, columns);
+}
+
+TByteRasterPtr ReadRawBand(const std::string& bandPath, int64_t lines, int64_t columns, std::string* why,
+                           uint64_t* length)
 {
     auto refuse = [why](const std::string& reason) -> TByteRasterPtr {
         if (why) *why = reason;
@@ -151,20 +223,26 @@ TByteRasterPtr ReadRawBand(const std::string& bandPath, int32_t lines, int32_t c
     std::string problem = BandSizeProblem(lines, columns);
     if (!problem.empty()) return refuse(problem);
 
-    int fd = OpenForReading(bandPath);
-    if (fd < 0) return refuse(std::string("the band file cannot be opened: ") + std::strerror(errno));
+    uint64_t fileLength = 0;
+    int fd = OpenRegularFile(bandPath, &problem, &fileLength);
+    if (fd < 0) return refuse("the band file " + problem);
     struct FdCloser {
         int Fd;
         ~FdCloser() { ::close(Fd); }
     } closer{fd};
+    if (length) *length = fileLength;
+    // Checked before allocating: a 10-byte file with a forged size must not
+    // make us ask for gigabytes.
+    problem = ShortFileProblem(fileLength, lines, columns);
+    if (!problem.empty()) return refuse(problem);
 
-    TByteRasterPtr raster = AllocByteRaster(columns, lines);
+    TByteRasterPtr raster = AllocByteRaster(static_cast<int32_t>(columns), static_cast<int32_t>(lines));
     if (!raster)
         return refuse("not enough memory for a band of " + std::to_string(lines) + " lines x " +
                       std::to_string(columns) + " columns");
 
-    // The raster is contiguous, so its lines are read in one go; a short file
-    // leaves the rest at 0 and bytes beyond the band are never read.
+    // The raster is contiguous, so its lines are read in one go; bytes beyond
+    // the band are never read.
     uint8_t* data = raster->Data();
     const std::size_t total = raster->Size();
     std::size_t got = 0;
@@ -174,7 +252,7 @@ TByteRasterPtr ReadRawBand(const std::string& bandPath, int32_t lines, int32_t c
             if (errno == EINTR) continue;
             return refuse(std::string("the band file cannot be read: ") + std::strerror(errno));
         }
-        if (n == 0) break;
+        if (n == 0) return refuse("the band file became shorter while it was read");
         got += static_cast<std::size_t>(n);
     }
     return raster;
@@ -183,4 +261,30 @@ TByteRasterPtr ReadRawBand(const std::string& bandPath, int32_t lines, int32_t c
 bool WriteRawImage(const std::string& rawPath, const TByteRaster& raster)
 {
     return WriteWhole(rawPath, raster.Data(), raster.Size());
+}
+
+std::string RawPairProblem(const std::string& rawPath, const std::string& descriptorPath)
+{
+    if (SameFile(rawPath, descriptorPath) || rawPath == descriptorPath)
+        return descriptorPath + " would be both the image and its descriptor";
+    const TDescriptor existing = ReadDescriptor(descriptorPath);
+    if (existing.State == TDescriptorState::NotDescriptor)
+        return descriptorPath + " exists and is not a descriptor: it is left as it is";
+    if (existing.State == TDescriptorState::NotRegular) return descriptorPath + " " + existing.Why;
+    const std::string problem = ReplaceProblem(rawPath);
+    if (!problem.empty()) return rawPath + " " + problem;
+    return "";
+}
+
+TPairWrite WriteRawPair(const std::string& rawPath, const std::string& descriptorPath, const TByteRaster& raster)
+{
+    TPairWrite result;
+    const std::string problem = RawPairProblem(rawPath, descriptorPath);
+    if (!problem.empty()) {
+        result.Failed = rawPath;
+        result.Why = problem;
+        return result;
+    }
+    return WritePair(rawPath, raster.Data(), raster.Size(), descriptorPath,
+                     FiveNumberDescriptorText(raster.Lines(), raster.Columns()));
 }

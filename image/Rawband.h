@@ -15,20 +15,32 @@ std::string DescriptorPathFor(const std::string& bandPath);
 
 // Leading integer of a text, as typed numbers are read: optional white space,
 // optional sign, digits up to the first other character; 0 when there are no
-// digits. Values beyond int32 saturate.
-int32_t LenientInt(const std::string& text);
+// digits. Values beyond 64 bits saturate; a value beyond the 32-bit range is
+// kept as it is, so that a size check refuses it instead of seeing a clamped
+// size that was never typed.
+int64_t LenientInt(const std::string& text);
 
 struct TRasterSize {
-    int32_t Lines = 0;
-    int32_t Columns = 0;
+    int64_t Lines = 0;
+    int64_t Columns = 0;
 };
 
-// The first two integers of a descriptor (lines, then columns, any white space
-// before and between them). nullopt when the file cannot be opened or does not
-// start with two integers: such a descriptor counts as missing.
-std::optional<TRasterSize> ReadDescriptor(const std::string& descriptorPath);
-// The same from a descriptor's text ("%d %d" rules; values beyond int32
-// saturate). What the fuzzer feeds.
+// What stands at a descriptor path.
+enum class TDescriptorState {
+    Missing,        // nothing: the size may be asked and a descriptor written
+    Valid,          // starts with two integers (lines, then columns)
+    NotDescriptor,  // a file that does not start with two integers: never written over
+    NotRegular,     // a folder, a device, a FIFO: refused, never opened for reading
+};
+struct TDescriptor {
+    TDescriptorState State = TDescriptorState::Missing;
+    TRasterSize Size;  // for Valid
+    std::string Why;   // for NotDescriptor and NotRegular
+};
+TDescriptor ReadDescriptor(const std::string& descriptorPath);
+// The first two integers of a descriptor's text ("%d %d" rules, any white
+// space before and between them); nullopt when it does not start with two
+// integers. What the fuzzer feeds.
 std::optional<TRasterSize> ParseDescriptor(const std::string& text);
 
 // Writes "%d\n%d\n" (lines, columns). False on any failure; an older file is kept.
@@ -38,13 +50,38 @@ bool WriteDescriptor(const std::string& descriptorPath, int32_t lines, int32_t c
 // (used in messages: "the size 0 lines x 5 columns is not ...").
 std::string BandSizeProblem(int64_t lines, int64_t columns);
 
-// Reads a raw band of the given size: line by line, missing bytes stay 0,
+// Opens a file for reading only when it is a regular file: a FIFO would
+// block the reader forever and a device could hand out endless bytes. Gives
+// the descriptor (and the file's length) or -1 with the reason.
+int OpenRegularFile(const std::string& path, std::string* why, uint64_t* length = nullptr);
+
+// True when both names stand for one existing file (same device and inode),
+// whatever the names.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Checks that a raw band of the given size can be read from `bandPath`: a
+// regular file holding at least lines x columns bytes. Empty when it can,
+// otherwise the reason; `length` receives the file's length in bytes.
+std::string RawBandProblem(const std::string& bandPath, int64_t lines, int64_t columns, uint64_t* length = nullptr);
+
+// Reads a raw band of the given size, line by line from the first byte;
 // bytes beyond lines x columns are ignored. nullptr with a reason when the
-// file cannot be opened, the size is refused or memory runs out.
-TByteRasterPtr ReadRawBand(const std::string& bandPath, int32_t lines, int32_t columns, std::string* why = nullptr);
+// size is refused, the file is not a regular file, is shorter than the band
+// (checked before any memory is allocated), cannot be read or memory runs
+// out. `length` receives the file's length.
+TByteRasterPtr ReadRawBand(const std::string& bandPath, int64_t lines, int64_t columns, std::string* why = nullptr,
+                           uint64_t* length = nullptr);
 
 // Save index's raw pair: the descriptor "%d\n" x 5 (lines, columns, 1, 0, 255)
-// and the rows of the raster, top line first. Each file is written whole or
-// not at all.
+// and the rows of the raster, top line first.
+std::string FiveNumberDescriptorText(int32_t lines, int32_t columns);
 bool WriteFiveNumberDescriptor(const std::string& descriptorPath, int32_t lines, int32_t columns);
 bool WriteRawImage(const std::string& rawPath, const TByteRaster& raster);
+// Both files of the pair written whole before either is renamed (Atomicfile.h).
+struct TPairWrite;
+TPairWrite WriteRawPair(const std::string& rawPath, const std::string& descriptorPath, const TByteRaster& raster);
+
+// Where a raw pair may not be written: a descriptor path holding a file
+// that is not a descriptor (somebody's notes) is never written over. Empty
+// when the pair may be written.
+std::string RawPairProblem(const std::string& rawPath, const std::string& descriptorPath);

@@ -26,6 +26,8 @@ public:
     // 0 until a family is chosen, then 1..4 (TSatelliteFamily); kept from one
     // Open to the next.
     int32_t SatelliteType = 0;
+    // Shows a family as chosen (its radio button checked) and records it.
+    void Choose(int32_t family);
 
 public slots:
     void RadioButton1Click();
@@ -36,9 +38,6 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Choose(int32_t family);
 };
 
 extern TSatTypeForm* SatTypeForm;

@@ -9,7 +9,11 @@ namespace {
 void StepTo(int position)
 {
     TMainForm& m = *MainForm;
-    const int k = position >= 1 && position < static_cast<int>(m.BandOrder.size()) ? m.BandOrder[position] : 0;
+    // Only the positions of the set's own bands: an entry beyond BandCount is
+    // left from an earlier, larger set and must never be shown.
+    const int k = position >= 1 && position <= m.BandCount && position < static_cast<int>(m.BandOrder.size())
+                      ? m.BandOrder[position]
+                      : 0;
     // A position that names no loaded band leaves the band window as it is.
     if (k < 1 || k > 7 || !m.BandImage[k]) return;
     HistoGrisForm->HistoBand = k;

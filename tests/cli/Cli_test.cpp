@@ -122,12 +122,12 @@ protected:
     // The raw index image the tool wrote, read back as a band.
     std::vector<uint8_t> ReadRawOutput(const std::string& path, int lines, int columns)
     {
-        const auto size = ReadDescriptor(DescriptorPathFor(path));
-        EXPECT_TRUE(size.has_value());
-        if (!size) return {};
-        EXPECT_EQ(size->Lines, lines);
-        EXPECT_EQ(size->Columns, columns);
-        TByteRasterPtr raster = ReadRawBand(path, size->Lines, size->Columns);
+        const TDescriptor descriptor = ReadDescriptor(DescriptorPathFor(path));
+        EXPECT_EQ(descriptor.State, TDescriptorState::Valid);
+        if (descriptor.State != TDescriptorState::Valid) return {};
+        EXPECT_EQ(descriptor.Size.Lines, lines);
+        EXPECT_EQ(descriptor.Size.Columns, columns);
+        TByteRasterPtr raster = ReadRawBand(path, descriptor.Size.Lines, descriptor.Size.Columns);
         return raster ? std::vector<uint8_t>(raster->Data(), raster->Data() + raster->Size()) : std::vector<uint8_t>{};
     }
 };

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -206,6 +209,106 @@ TEST(AtomicFile, VeryLongNameStillGetsATemporaryFile)
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(TTempDir::Read(target), "long");
     EXPECT_EQ(dir.Entries(), Names{name});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AtomicFile, OnlyRegularFilesAreReplaced)
+{
+    TTempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0700), 0);
+    // /dev/null is a device even for root, who could otherwise rename over it.
+    for (const std::string& target : {dir.File("fifo"), dir.File("folder"), std::string("/dev/null")}) {
+        TAtomicFile file(target);
+        EXPECT_FALSE(file.Open()) << target;
+        EXPECT_FALSE(file.Error().empty()) << target;
+        EXPECT_FALSE(file.Commit()) << target;
+        EXPECT_NE(ReplaceProblem(target), "") << target;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(::lstat(dir.File("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(dir.Entries(), (Names{"fifo", "folder"}));
+    EXPECT_EQ(ReplaceProblem(dir.File("new")), "");
+}
+
+TEST(AtomicFile, ASymbolicLinkIsFollowedAndStays)
+{
+    TTempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("real").c_str(), 0700), 0);
+    const std::string target = dir.Write("real/data.txt", std::string("old"));
+    ::chmod(target.c_str(), 0640);
+    ASSERT_EQ(::symlink("real/data.txt", dir.File("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("link.txt", dir.File("link2.txt").c_str()), 0);  // a chain, relative each time
+
+    TAtomicFile file(dir.File("link2.txt"));
+    ASSERT_TRUE(file.Open() && file.Write(std::string("new")) && file.Commit()) << file.Error();
+    EXPECT_EQ(TTempDir::Read(target), "new");
+    EXPECT_EQ(ModeOf(target), 0640u);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("link2.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat(dir.File("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(dir.Entries(), (Names{"link.txt", "link2.txt", "real"}));
+}
+
+TEST(WritePair, BothFilesAreWrittenBeforeEitherIsRenamed)
+{
+    TTempDir dir;
+    const std::string image = dir.Write("n.raw", std::string("old image"));
+    const std::string descriptor = dir.Write("n.txt", std::string("1\n9\n1\n0\n255\n"));
+    // Each half failing in turn: the image (too long for the limit) or the
+    // descriptor (after an image that fits). Either way the earlier pair stays.
+    const std::string longImage(5000, 'x'), shortImage(100, 'y');
+    for (const std::string* newImage : {&longImage, &shortImage}) {
+        std::string text(newImage == &shortImage ? 6000 : 10, '7');
+        TPairWrite written;
+        {
+            TFileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.Active());
+            written = WritePair(image, newImage->data(), newImage->size(), descriptor, text);
+        }
+        EXPECT_FALSE(written.Ok);
+        EXPECT_FALSE(written.FirstReplaced);
+        EXPECT_EQ(written.Failed, newImage == &longImage ? image : descriptor);
+        EXPECT_FALSE(written.Why.empty());
+        EXPECT_EQ(TTempDir::Read(image), "old image");
+        EXPECT_EQ(TTempDir::Read(descriptor), "1\n9\n1\n0\n255\n");
+        EXPECT_EQ(dir.Entries(), (Names{"n.raw", "n.txt"}));
+    }
+    const TPairWrite written = WritePair(image, "abc", 3, descriptor, "1\n3\n");
+    EXPECT_TRUE(written.Ok);
+    EXPECT_EQ(TTempDir::Read(image), "abc");
+    EXPECT_EQ(TTempDir::Read(descriptor), "1\n3\n");
+}
+
+TEST(AtomicFile, ASignalRemovesTheTemporaryFileAndEndsTheProcessAsUsual)
+{
+    TTempDir dir;
+    const std::string target = dir.Write("kept.raw", std::string("older"));
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTemporaryFilesOnSignals();
+            TAtomicFile file(target);
+            if (!file.Open() || !file.Write(std::string("half"))) ::_exit(3);
+            ::raise(sig);  // as if the user pressed Ctrl+C while the file was written
+            ::_exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << sig;
+        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(dir.Entries(), (Names{"kept.raw"})) << sig;
+        EXPECT_EQ(TTempDir::Read(target), "older");
+    }
 }
 
 }  // namespace

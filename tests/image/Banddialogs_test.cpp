@@ -280,7 +280,7 @@ TEST_F(TBandDialogsTest, SatelliteTypeStartsWithNoFamilyAndKeepsTheLastChoice)
     EXPECT_EQ(Checked(*SatTypeForm), QStringList({"RadioButton2"}));
 }
 
-TEST_F(TBandDialogsTest, ImageSizeBoxesWriteLinesAndColumnsAsTheUserTypes)
+TEST_F(TBandDialogsTest, ImageSizeIsWhatTheBoxesShow)
 {
     EXPECT_EQ(ImageSizeForm->windowTitle(), " Image Size");
     EXPECT_EQ(ImageSizeForm->Label1->text(), "NOTA: Absence of a  descriptive File");
@@ -296,34 +296,30 @@ TEST_F(TBandDialogsTest, ImageSizeBoxesWriteLinesAndColumnsAsTheUserTypes)
 
     const struct {
         const char* Text;
-        int32_t Value;
-    } typed[] = {{"512", 512}, {"512 abc", 512}, {"abc", 0}, {"  300", 300}, {"", 0}};
+        int64_t Value;
+    } typed[] = {{"512", 512}, {"512 abc", 512}, {"abc", 0}, {"  300", 300}, {"", 0}, {"4294967297", 4294967297LL}};
     for (const auto& t : typed) {
         Type(*ImageSizeForm, "NumLineEdit", t.Text);
-        EXPECT_EQ(MainForm->Lines, t.Value) << t.Text;
+        EXPECT_EQ(ImageSizeForm->Lines, t.Value) << t.Text;
         Type(*ImageSizeForm, "NumColEdit", t.Text);
-        EXPECT_EQ(MainForm->Columns, t.Value) << t.Text;
+        EXPECT_EQ(ImageSizeForm->Columns, t.Value) << t.Text;
     }
 
+    // Filled with a size, the boxes show it and the size is theirs; without
+    // one they are empty, however they were left.
+    ImageSizeForm->ShowSize(300, 400);
+    EXPECT_EQ(ImageSizeForm->NumLineEdit->text(), "300");
+    EXPECT_EQ(ImageSizeForm->NumColEdit->text(), "400");
     Driver.Dialog("ImageSizeForm", [](QDialog& form) {
         Type(form, "NumLineEdit", "200");
-        Type(form, "NumColEdit", "100");
         Click(form, "BitBtn1");
     });
     EXPECT_EQ(ShowModal(*ImageSizeForm), QDialog::Accepted);
-    EXPECT_EQ(MainForm->Lines, 200);
-    EXPECT_EQ(MainForm->Columns, 100);
-
-    // A later band set the size; the boxes still show the old text, and only
-    // a change to them writes it again.
-    MainForm->Lines = 300;
-    MainForm->Columns = 400;
-    Driver.Dialog("ImageSizeForm", [](QDialog& form) {
-        EXPECT_EQ(form.findChild<QLineEdit*>("NumLineEdit")->text(), "200");
-        EXPECT_EQ(form.findChild<QLineEdit*>("NumColEdit")->text(), "100");
-        Click(form, "BitBtn1");
-    });
-    EXPECT_EQ(ShowModal(*ImageSizeForm), QDialog::Accepted);
-    EXPECT_EQ(MainForm->Lines, 300);
-    EXPECT_EQ(MainForm->Columns, 400);
+    EXPECT_EQ(ImageSizeForm->Lines, 200);
+    EXPECT_EQ(ImageSizeForm->Columns, 400);
+    ImageSizeForm->ShowSize(0, 0);
+    EXPECT_TRUE(ImageSizeForm->NumLineEdit->text().isEmpty());
+    EXPECT_TRUE(ImageSizeForm->NumColEdit->text().isEmpty());
+    EXPECT_EQ(ImageSizeForm->Lines, 0);
+    EXPECT_EQ(ImageSizeForm->Columns, 0);
 }

@@ -454,9 +454,43 @@ TEST(ReadBitmap, ReadsFromFileAndRefusesWhatIsNoFile)
     EXPECT_NE(why.find("cannot be opened"), std::string::npos) << why;
     EXPECT_EQ(info.Lines, 0);
     EXPECT_FALSE(ReadBitmap(dir.Path(), info, &why));
+    EXPECT_NE(why.find("is a folder"), std::string::npos) << why;
+    // A FIFO without a writer would block the reader forever.
+    ASSERT_EQ(::mkfifo(dir.File("fifo.bmp").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadBitmap(dir.File("fifo.bmp"), info, &why));
     EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    EXPECT_FALSE(ReadBitmapHeader(dir.File("fifo.bmp"), info, &why));
     EXPECT_FALSE(ReadBitmap(dir.Write("empty.bmp", std::string()), info, &why));
     EXPECT_NE(why.find("not a bitmap"), std::string::npos) << why;
+}
+
+TEST(ReadBitmap, TheHeaderAloneTellsSizeAndDepth)
+{
+    TTempDir dir;
+    // The header of a bitmap whose rows are missing still tells what it is.
+    const Bytes bytes = Small8Bit();
+    const std::string whole(bytes.begin(), bytes.end());
+    TBitmapInfo info;
+    std::string why;
+    ASSERT_TRUE(ReadBitmapHeader(dir.Write("cut.bmp", whole.substr(0, 54)), info, &why)) << why;
+    EXPECT_EQ(info.Columns, 2);
+    EXPECT_EQ(info.Lines, 3);
+    EXPECT_EQ(info.BitsPerPixel, 8);
+    EXPECT_FALSE(ReadBitmapHeader(dir.Write("raw.bmp", std::string(2000, '\x07')), info, &why));
+    EXPECT_NE(why.find("not a bitmap"), std::string::npos) << why;
+    EXPECT_EQ(info.Columns, 0);
+}
+
+TEST(WriteBitmap, SizesBeyondTheFormatAreNamedBeforeAnythingIsWritten)
+{
+    EXPECT_EQ(BitmapSizeProblem(8000, 8000), "");
+    // 65536 x 65535 stored bytes and the 1078-byte header just fit in 32 bits.
+    EXPECT_EQ(BitmapSizeProblem(65536, 65535), "");
+    for (auto [columns, lines] : {std::pair<int64_t, int64_t>{65536, 65536}, {100000, 100000}, {1, 4294967295LL}}) {
+        const std::string why = BitmapSizeProblem(columns, lines);
+        EXPECT_NE(why.find("too large for a bitmap"), std::string::npos) << why;
+        EXPECT_NE(why.find("raw"), std::string::npos) << why;
+    }
 }
 
 // ---- Bitmap writing ----

@@ -2,10 +2,19 @@
 
 #include "Histogris.h"
 #include "Imagewindow.h"
+#include "Rawband.h"
 #include "Satellitetype.h"
 
 #include <QDialog>
+#include <QAction>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,13 +178,17 @@ TEST_F(TOpenTest, ReturnPathsBetweenTheDialogs)
     EXPECT_FALSE(MainForm->BandRaster[1]);
     EXPECT_FALSE(MainForm->Spot1Returned || MainForm->LandsatReturned);
 
-    // Return in the family dialog: nothing loaded, no role flag, bands kept;
-    // the family clicked before Return is remembered.
+    // Return in the family dialog: nothing loaded and the set as it was, role
+    // flags and family included (Treatment must not take the IKONOS bands for
+    // Landsat ones).
+    const std::vector<bool> flags = Flags();
     Driver.Dialog("SatTypeForm", [](QDialog& d) { Click(d, "RadioButton1"); Click(d, "BitBtn2"); });
     MainForm->OpenClick();
-    EXPECT_EQ(Flags(), std::vector<bool>(7, false));
+    EXPECT_EQ(Flags(), flags);
+    EXPECT_TRUE(MainForm->HasNearInfraRed);
     EXPECT_FALSE(MainForm->SatTypeCancelled);
-    EXPECT_EQ(SatTypeForm->SatelliteType, 1);
+    EXPECT_EQ(SatTypeForm->SatelliteType, 4);
+    EXPECT_TRUE(SatTypeForm->RadioButton4->isChecked());
     EXPECT_TRUE(MainForm->BandRaster[4]);
     EXPECT_EQ(MainForm->BandCount, 1);
 }
@@ -244,4 +257,208 @@ TEST_F(TOpenTest, ASizeTypedAsZeroIsRefusedAndNoDescriptorIsWritten)
     EXPECT_FALSE(TTempDir::Exists(Dir.File("nodesc.txt")));
     EXPECT_EQ(MainForm->Lines, 0);
     EXPECT_EQ(MainForm->BandCount, 0);
+}
+
+TEST_F(TOpenTest, TheSizeDialogStartsFromThePreviousBandAndGivesWhatItShows)
+{
+    // Before any band the boxes are empty.
+    const std::string first = RawBand("first.raw", 3, 5, 1, /*descriptor=*/false);
+    ScriptOpen(1, {{1, first}});
+    Driver.Dialog("ImageSizeForm", [](QDialog& d) {
+        EXPECT_TRUE(d.findChild<QLineEdit*>("NumLineEdit")->text().isEmpty());
+        EXPECT_TRUE(d.findChild<QLineEdit*>("NumColEdit")->text().isEmpty());
+        Type(d, "NumLineEdit", "3");
+        Type(d, "NumColEdit", "5");
+        Click(d, "BitBtn1");
+    });
+    MainForm->OpenClick();
+    ASSERT_EQ(MainForm->BandCount, 1);
+
+    struct TCase {
+        const char* Name;
+        const char* Lines;  // nullptr leaves the box as it opened
+        const char* Columns;
+        int64_t WantLines, WantColumns;  // 0: refused
+        const char* Mention;
+    };
+    const TCase cases[] = {
+        {"ok-at-once", nullptr, nullptr, 3, 5, nullptr},       // the previous band's size, as shown
+        {"typed", "4", "6", 4, 6, nullptr},                     // what the boxes show, not 3 x 5
+        {"emptied", "", "", 0, 0, "0 lines x 0 columns"},      // nothing shown: nothing loaded
+        {"overflow", "4294967297", "1", 0, 0, "4294967297 lines"},  // not clamped to 2147483647
+        {"too-long", "5", "6", 0, 0, "holds 24 bytes"},         // the file is shorter than 5 x 6
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Driver.Messages.clear();
+        const std::string band = RawBand(std::string(c.Name) + ".raw", 4, 6, 9, /*descriptor=*/false);
+        ScriptOpen(1, {{2, band}});
+        Driver.Dialog("ImageSizeForm", [&c](QDialog& d) {
+            EXPECT_EQ(d.findChild<QLineEdit*>("NumLineEdit")->text(), "3");
+            EXPECT_EQ(d.findChild<QLineEdit*>("NumColEdit")->text(), "5");
+            if (c.Lines) Type(d, "NumLineEdit", c.Lines);
+            if (c.Columns) Type(d, "NumColEdit", c.Columns);
+            Click(d, "BitBtn1");
+        });
+        if (!c.WantLines) Driver.CancelFile("OpenTMPictureDialog2");  // the dialog comes back; give up
+        MainForm->OpenClick();
+        const std::string descriptor = Dir.File(std::string(c.Name) + ".txt");
+        if (c.WantLines) {
+            EXPECT_TRUE(Driver.Messages.empty());
+            ASSERT_TRUE(MainForm->BandRaster[2]);
+            EXPECT_EQ(MainForm->BandRaster[2]->Lines(), c.WantLines);
+            EXPECT_EQ(MainForm->BandRaster[2]->Columns(), c.WantColumns);
+            EXPECT_EQ(TTempDir::Read(descriptor),
+                      std::to_string(c.WantLines) + "\n" + std::to_string(c.WantColumns) + "\n");
+            MainForm->BandRaster[2].reset();
+            // The next case starts from 3 x 5 again.
+            MainForm->Lines = 3;
+            MainForm->Columns = 5;
+        } else {
+            ASSERT_EQ(Driver.Messages.size(), 1u);
+            EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
+            EXPECT_TRUE(Driver.Messages[0].Text.contains(c.Mention)) << Driver.Messages[0].Text.toStdString();
+            EXPECT_TRUE(Driver.Messages[0].Text.contains(QString::fromStdString(band)));
+            EXPECT_FALSE(MainForm->BandRaster[2]);
+            EXPECT_FALSE(TTempDir::Exists(descriptor));
+            EXPECT_EQ(MainForm->Lines, 3);
+            EXPECT_EQ(MainForm->BandCount, 1) << "the set is as before the Open";
+        }
+    }
+}
+
+TEST_F(TOpenTest, AFileAtTheDescriptorPathThatIsNoDescriptorIsNeverWritten)
+{
+    // Notes beside the band, and a band named like its own descriptor.
+    const std::string notes = "field trip 12 June: clouds over the east half\n";
+    const std::string band = RawBand("scene.raw", 2, 3, 7, /*descriptor=*/false);
+    Dir.Write("scene.txt", notes);
+    const std::string self = RawBand("band.txt", 2, 3, 200, /*descriptor=*/false);
+    for (const std::string& path : {band, self}) {
+        SCOPED_TRACE(path);
+        const std::string before = TTempDir::Read(DescriptorPathFor(path));
+        ScriptOpen(1, {{1, path}});
+        Driver.Dialog("ImageSizeForm", [](QDialog& d) {
+            Type(d, "NumLineEdit", "2");
+            Type(d, "NumColEdit", "3");
+            Click(d, "BitBtn1");
+        });
+        MainForm->OpenClick();
+        EXPECT_TRUE(Driver.Messages.empty());
+        ASSERT_TRUE(MainForm->BandRaster[1]);
+        EXPECT_EQ(MainForm->BandRaster[1]->Size(), 6u);
+        EXPECT_EQ(TTempDir::Read(DescriptorPathFor(path)), before) << "left exactly as it was";
+    }
+    EXPECT_EQ(TTempDir::Read(Dir.File("scene.txt")), notes);
+    EXPECT_EQ((*MainForm->BandRaster[1])[1][2], 200) << "the band's pixels, not a remnant";
+}
+
+TEST_F(TOpenTest, ShortFilesAndWhatIsNoRegularFileAreRefusedWithoutHanging)
+{
+    OpenFrom(1, {{1, RawBand("good.raw", 3, 4, 1)}});
+    // Ten bytes claiming 65536 x 65536 pixels: refused before 4 GB are asked for.
+    const std::string forged = Dir.Write("forged.raw", std::string(10, 'x'));
+    Dir.Write("forged.txt", "65536 65536\n");
+    ASSERT_EQ(::mkfifo(Dir.File("fifo.raw").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(Dir.File("folder.raw").c_str(), 0700), 0);
+    const std::string fifoDescriptor = RawBand("piped.raw", 3, 4, 5, /*descriptor=*/false);
+    ASSERT_EQ(::mkfifo(Dir.File("piped.txt").c_str(), 0600), 0);
+    const std::string bitmapFifo = Dir.File("fifo.bmp");
+    ASSERT_EQ(::mkfifo(bitmapFifo.c_str(), 0600), 0);
+
+    struct TCase {
+        std::string Path;
+        int Filter;
+        std::vector<const char*> Mention;
+    };
+    const TCase cases[] = {
+        {forged, 1, {"forged.raw", "10 bytes", "65536 lines x 65536 columns"}},
+        {Dir.File("fifo.raw"), 1, {"fifo.raw", "not a regular file"}},
+        {Dir.File("folder.raw"), 1, {"folder.raw", "folder"}},
+        {fifoDescriptor, 1, {"piped.txt", "not a regular file"}},
+        {bitmapFifo, 2, {"fifo.bmp", "not a regular file"}},
+        {"/dev/zero", 1, {"/dev/zero", "not a regular file"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Driver.Messages.clear();
+        ScriptOpen(1, {{3, c.Path, c.Filter}});
+        Driver.CancelFile("OpenTMPictureDialog3");
+        MainForm->OpenClick();
+        ASSERT_EQ(Driver.Messages.size(), 1u);
+        EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
+        for (const char* part : c.Mention)
+            EXPECT_TRUE(Driver.Messages[0].Text.contains(part)) << Driver.Messages[0].Text.toStdString();
+        EXPECT_FALSE(MainForm->BandRaster[3]);
+        EXPECT_EQ(MainForm->BandCount, 1);
+        EXPECT_EQ(MainForm->Lines, 3);
+    }
+}
+
+TEST_F(TOpenTest, ABitmapPickedUnderTheRawFilterIsReadAsABitmap)
+{
+    const std::string bitmap = BitmapBand("scene.bmp", 40, 30, 123);
+    OpenFrom(1, {{1, bitmap, /*filter=*/1}});
+    EXPECT_TRUE(Driver.Messages.empty());
+    ASSERT_TRUE(MainForm->BandRaster[1]);
+    EXPECT_EQ(MainForm->BandRaster[1]->Lines(), 40);
+    EXPECT_EQ(MainForm->BandRaster[1]->Columns(), 30);
+    EXPECT_EQ((*MainForm->BandRaster[1])[39][29], 123);
+
+    // A file named .bmp without a bitmap header is still a raw band.
+    const std::string raw = RawBand("plain.bmp", 2, 2, 9);
+    OpenFrom(1, {{1, raw, 1}});
+    ASSERT_TRUE(MainForm->BandRaster[1]);
+    EXPECT_EQ(MainForm->BandRaster[1]->Size(), 4u);
+    EXPECT_EQ((*MainForm->BandRaster[1])[0][0], 9);
+}
+
+TEST_F(TOpenTest, AnOpenThatLoadsNoBandLeavesTheSetAsItWas)
+{
+    OpenFrom(1, {{1, RawBand("b1.raw", 3, 4, 11)}, {3, RawBand("b3.raw", 3, 4, 33)}, {4, RawBand("b4.raw", 3, 4, 44)}});
+    MainForm->PreviousSpeedButton->click();  // band 3 on show
+    const auto order = MainForm->BandOrder;
+    const std::vector<bool> flags = Flags();
+    const QString caption = ImageForm->Caption();
+
+    struct TCase {
+        const char* Name;
+        std::function<void()> Script;
+    };
+    const TCase cases[] = {
+        {"Return in the band dialog, then in the family dialog",
+         [this] {
+             Driver.Dialog("SatTypeForm", [](QDialog& d) { Click(d, "RadioButton2"); Click(d, "BitBtn1"); });
+             Driver.Dialog("SPOT1Form", [](QDialog& d) { Click(d, "BitBtn2"); });
+             Driver.Dialog("SatTypeForm", [](QDialog& d) { Click(d, "BitBtn2"); });
+         }},
+        {"band dialog closed by its frame",
+         [this] {
+             Driver.Dialog("SatTypeForm", [](QDialog& d) { Click(d, "RadioButton4"); Click(d, "BitBtn1"); });
+             Driver.Dialog("IkonosForm2");
+         }},
+        {"every file dialog cancelled", [this] { ScriptOpen(2, {{1, ""}, {2, ""}}); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Script();
+        MainForm->OpenClick();
+        EXPECT_TRUE(Driver.Problems().isEmpty()) << Driver.Problems().toStdString();
+        EXPECT_EQ(MainForm->BandOrder, order);
+        EXPECT_EQ(MainForm->BandCount, 3);
+        EXPECT_EQ(MainForm->CurrentBand, 2);
+        EXPECT_EQ(Flags(), flags);
+        EXPECT_EQ(HistoGrisForm->HistoBand, 3);
+        EXPECT_EQ(ImageForm->Caption(), caption);
+        EXPECT_EQ(SatTypeForm->SatelliteType, 1);
+    }
+    // The set still works as a whole: counted and computed as before.
+    Driver.Messages.clear();
+    MainForm->GTNumber->trigger();
+    ASSERT_EQ(Driver.Messages.size(), 1u);
+    EXPECT_TRUE(Driver.Messages[0].Text.startsWith(" 1 gray tones")) << Driver.Messages[0].Text.toStdString();
+    Driver.Dialog("DiagTreatmentForm", [](QDialog& d) { Click(d, "RadioButton8"); Click(d, "BitBtn1"); });
+    MainForm->TreatmentClick();
+    EXPECT_EQ(Driver.Messages.size(), 1u) << "DVI of red and near infrared is accepted";
+    EXPECT_TRUE(MainForm->IndexRaster);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -38,7 +41,7 @@ TEST(DescriptorPath, ExtensionOfTheLastComponentBecomesTxt)
 
 TEST(LenientInt, LeadingNumberOrZero)
 {
-    const std::pair<const char*, int32_t> cases[] = {
+    const std::pair<const char*, int64_t> cases[] = {
         {"512", 512},
         {"512 lines", 512},
         {"512abc", 512},
@@ -53,22 +56,26 @@ TEST(LenientInt, LeadingNumberOrZero)
         {"0x1F", 0},
         {"1 2", 1},
         {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX},
-        {"99999999999999999999999", INT32_MAX},
         {"-2147483648", INT32_MIN},
-        {"-2147483649", INT32_MIN},
-        {"-99999999999999999999999", INT32_MIN},
-        {"18446744073709551616", INT32_MAX},  // 2^64: would wrap to 0 in 64 bits
-        {"-18446744073709551617", INT32_MIN},
+        // Beyond 32 bits the number stays out of range instead of being
+        // clamped to a size that was never typed.
+        {"2147483648", 2147483648LL},
+        {"-2147483649", -2147483649LL},
+        {"4294967297", 4294967297LL},
     };
     for (auto [text, value] : cases) EXPECT_EQ(LenientInt(text), value) << '"' << text << '"';
+    // Any number of digits: far beyond 64 bits it is still huge, never wrapped.
+    for (const char* huge : {"99999999999999999999999", "18446744073709551616"}) {
+        EXPECT_GT(LenientInt(huge), int64_t(INT32_MAX)) << huge;
+        EXPECT_LT(LenientInt(std::string("-") + huge), int64_t(INT32_MIN)) << huge;
+    }
 }
 
 TEST(Descriptor, ParsesTheFirstTwoIntegers)
 {
     struct TCase {
         const char* Text;
-        int32_t Lines, Columns;
+        int64_t Lines, Columns;
     };
     const TCase cases[] = {
         {"300 400", 300, 400},
@@ -78,7 +85,7 @@ TEST(Descriptor, ParsesTheFirstTwoIntegers)
         {"300\r\n400\r\n", 300, 400},
         {"-3 +4", -3, 4},
         {"300-400", 300, -400},  // as "%d %d" reads it; the size check refuses it later
-        {"99999999999 1", INT32_MAX, 1},
+        {"99999999999 1", 99999999999LL, 1},  // kept, so that the size check refuses it
     };
     for (const TCase& c : cases) {
         auto size = ParseDescriptor(c.Text);
@@ -95,20 +102,27 @@ TEST(Descriptor, WithoutTwoIntegersCountsAsMissing)
     EXPECT_FALSE(ParseDescriptor(std::string("300\0 400", 8)));
 }
 
-TEST(Descriptor, ReadFromFile)
+TEST(Descriptor, ReadFromFileTellsWhatStandsThere)
 {
     TTempDir dir;
-    auto one = ReadDescriptor(dir.Write("one.txt", std::string("300 400")));
-    ASSERT_TRUE(one);
-    EXPECT_EQ(one->Lines, 300);
-    EXPECT_EQ(one->Columns, 400);
-    auto five = ReadDescriptor(dir.Write("five.txt", std::string("300\n400\n1\n0\n255\n")));
-    ASSERT_TRUE(five);
-    EXPECT_EQ(five->Lines, 300);
-    EXPECT_EQ(five->Columns, 400);
-    EXPECT_FALSE(ReadDescriptor(dir.Write("words.txt", std::string("three hundred"))));
-    EXPECT_FALSE(ReadDescriptor(dir.File("missing.txt")));
-    EXPECT_FALSE(ReadDescriptor(dir.Path())) << "a folder is no descriptor";
+    const TDescriptor one = ReadDescriptor(dir.Write("one.txt", std::string("300 400")));
+    EXPECT_EQ(one.State, TDescriptorState::Valid);
+    EXPECT_EQ(one.Size.Lines, 300);
+    EXPECT_EQ(one.Size.Columns, 400);
+    EXPECT_EQ(ReadDescriptor(dir.Write("words.txt", std::string("three hundred"))).State,
+              TDescriptorState::NotDescriptor);
+    EXPECT_EQ(ReadDescriptor(dir.File("missing.txt")).State, TDescriptorState::Missing);
+    ASSERT_EQ(::symlink("nowhere.txt", dir.File("dangling.txt").c_str()), 0);
+    EXPECT_EQ(ReadDescriptor(dir.File("dangling.txt")).State, TDescriptorState::NotDescriptor)
+        << "a link somebody made is not a missing descriptor";
+
+    // Neither is opened for reading: a FIFO would wait for a writer forever.
+    ASSERT_EQ(::mkfifo(dir.File("fifo.txt").c_str(), 0600), 0);
+    for (const std::string& path : {dir.Path(), dir.File("fifo.txt"), std::string("/dev/null")}) {
+        const TDescriptor d = ReadDescriptor(path);
+        EXPECT_EQ(d.State, TDescriptorState::NotRegular) << path;
+        EXPECT_FALSE(d.Why.empty()) << path;
+    }
 }
 
 TEST(Descriptor, WrittenAsTwoLinesAndReadBack)
@@ -117,12 +131,10 @@ TEST(Descriptor, WrittenAsTwoLinesAndReadBack)
     const std::string path = dir.File("tm1.txt");
     ASSERT_TRUE(WriteDescriptor(path, 200, 100));
     EXPECT_EQ(TTempDir::Read(path), "200\n100\n");
-    auto size = ReadDescriptor(path);
-    ASSERT_TRUE(size);
-    EXPECT_EQ(size->Lines, 200);
-    EXPECT_EQ(size->Columns, 100);
-    ASSERT_TRUE(WriteDescriptor(path, -5, 0));  // written as given; the size check is the reader's
-    EXPECT_EQ(TTempDir::Read(path), "-5\n0\n");
+    const TDescriptor d = ReadDescriptor(path);
+    EXPECT_EQ(d.State, TDescriptorState::Valid);
+    EXPECT_EQ(d.Size.Lines, 200);
+    EXPECT_EQ(d.Size.Columns, 100);
 }
 
 TEST(Descriptor, FiveNumberFormReadsAsABand)
@@ -131,10 +143,10 @@ TEST(Descriptor, FiveNumberFormReadsAsABand)
     const std::string path = dir.File("index.txt");
     ASSERT_TRUE(WriteFiveNumberDescriptor(path, 300, 400));
     EXPECT_EQ(TTempDir::Read(path), "300\n400\n1\n0\n255\n");
-    auto size = ReadDescriptor(path);
-    ASSERT_TRUE(size);
-    EXPECT_EQ(size->Lines, 300);
-    EXPECT_EQ(size->Columns, 400);
+    const TDescriptor d = ReadDescriptor(path);
+    EXPECT_EQ(d.State, TDescriptorState::Valid);
+    EXPECT_EQ(d.Size.Lines, 300);
+    EXPECT_EQ(d.Size.Columns, 400);
 }
 
 TEST(Descriptor, WritersFailInAMissingFolder)
@@ -156,44 +168,47 @@ TEST(BandSize, ProblemNamesTheSize)
     EXPECT_EQ(BandSizeProblem(5, 0), "the size 5 lines x 0 columns is not a valid band size");
     EXPECT_EQ(BandSizeProblem(-1, 5), "the size -1 lines x 5 columns is not a valid band size");
     EXPECT_EQ(BandSizeProblem(100000, 100000), "the size 100000 lines x 100000 columns is too large for a band");
+    // Beyond 32 bits a count is refused like 0, even where the product would fit.
+    EXPECT_EQ(BandSizeProblem(2147483648LL, 1), "the size 2147483648 lines x 1 columns is not a valid band size");
+    EXPECT_EQ(BandSizeProblem(1, 4294967297LL), "the size 1 lines x 4294967297 columns is not a valid band size");
     EXPECT_NE(BandSizeProblem(INT64_MAX, INT64_MAX), "");
     EXPECT_NE(BandSizeProblem(INT64_MIN, 1), "");
 }
 
-TEST(RawBand, ShortFileLeavesTheRestZero)
+TEST(RawBand, AShortFileIsRefusedNamingItsLengthAndTheSize)
 {
     TTempDir dir;
-    const Bytes file = Counting(150);
-    const std::string path = dir.Write("short.raw", file);
-    std::string why;
-    TByteRasterPtr r = ReadRawBand(path, 10, 20, &why);
-    ASSERT_TRUE(r) << why;
-    EXPECT_EQ(r->Lines(), 10);
-    EXPECT_EQ(r->Columns(), 20);
-    for (int32_t line = 0; line < 7; ++line)
-        EXPECT_EQ(Bytes((*r)[line], (*r)[line] + 20), Bytes(file.begin() + 20 * line, file.begin() + 20 * line + 20)) << line;
-    Bytes line7 = Bytes(file.begin() + 140, file.end());
-    line7.resize(20, 0);
-    EXPECT_EQ(Bytes((*r)[7], (*r)[7] + 20), line7);
-    EXPECT_EQ(Bytes((*r)[8], (*r)[8] + 40), Bytes(40, 0));
+    const std::string path = dir.Write("short.raw", Counting(150));
+    const struct {
+        int64_t Lines, Columns;
+        const char* Why;
+    } cases[] = {
+        {10, 20, "the file holds 150 bytes, but the size 10 lines x 20 columns needs 200 bytes"},
+        // A forged size must not make us allocate gigabytes for ten bytes.
+        {65536, 65536, "the file holds 150 bytes, but the size 65536 lines x 65536 columns needs 4294967296 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        uint64_t length = 0;
+        EXPECT_FALSE(ReadRawBand(path, c.Lines, c.Columns, &why, &length));
+        EXPECT_EQ(why, c.Why);
+        EXPECT_EQ(length, 150u);
+        EXPECT_EQ(RawBandProblem(path, c.Lines, c.Columns), c.Why);
+    }
+    EXPECT_EQ(RawBandProblem(path, 10, 15), "") << "exactly long enough";
+    EXPECT_EQ(RawBandProblem(path, 0, 15), "the size 0 lines x 15 columns is not a valid band size");
 }
 
 TEST(RawBand, BytesBeyondTheBandAreIgnored)
 {
     TTempDir dir;
     const Bytes file = Counting(20);
-    TByteRasterPtr r = ReadRawBand(dir.Write("long.raw", file), 3, 5);
+    uint64_t length = 0;
+    TByteRasterPtr r = ReadRawBand(dir.Write("long.raw", file), 3, 5, nullptr, &length);
     ASSERT_TRUE(r);
+    EXPECT_EQ(length, 20u) << "the caller can tell the file is longer";
     EXPECT_EQ(Bytes(r->Data(), r->Data() + r->Size()), Bytes(file.begin(), file.begin() + 15));
     EXPECT_EQ((*r)[2][0], 11);
-}
-
-TEST(RawBand, EmptyFileGivesAZeroBand)
-{
-    TTempDir dir;
-    TByteRasterPtr r = ReadRawBand(dir.Write("empty.raw", std::string()), 2, 3);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(Bytes(r->Data(), r->Data() + r->Size()), Bytes(6, 0));
 }
 
 TEST(RawBand, RefusalsSayWhy)
@@ -209,8 +224,16 @@ TEST(RawBand, RefusalsSayWhy)
     EXPECT_NE(why.find("too large"), std::string::npos) << why;
     EXPECT_FALSE(ReadRawBand(dir.File("missing.raw"), 3, 5, &why));
     EXPECT_NE(why.find("cannot be opened"), std::string::npos) << why;
-    EXPECT_FALSE(ReadRawBand(dir.Path(), 3, 5, &why));
-    EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
+    EXPECT_FALSE(ReadRawBand(dir.Write("empty.raw", std::string()), 2, 3, &why));
+    EXPECT_NE(why.find("holds 0 bytes"), std::string::npos) << why;
+    // Only regular files, and nothing may block: a FIFO without a writer
+    // would hang the reader forever.
+    ASSERT_EQ(::mkfifo(dir.File("fifo.raw").c_str(), 0600), 0);
+    for (const std::string& notAFile : {dir.Path(), dir.File("fifo.raw"), std::string("/dev/zero")}) {
+        EXPECT_FALSE(ReadRawBand(notAFile, 3, 5, &why)) << notAFile;
+        EXPECT_NE(why.find("not a"), std::string::npos) << why;
+        EXPECT_NE(RawBandProblem(notAFile, 3, 5), "") << notAFile;
+    }
     EXPECT_FALSE(ReadRawBand(dir.File("missing.raw"), 3, 5)) << "no reason wanted";
 }
 

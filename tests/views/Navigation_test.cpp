@@ -82,18 +82,47 @@ TEST_F(TNavigationTest, SteppingKeepsZoomModeButShowsTheBandAtOneToOne)
     EXPECT_EQ(ScreenCursor(), crArrow);
 }
 
-TEST_F(TNavigationTest, APositionWithoutABandLeavesTheWindowAsItIs)
+TEST_F(TNavigationTest, SteppingAfterAnOpenThatLoadedNothingStaysInTheSet)
 {
     OpenOneThreeFour();
-    // An Open whose only file dialog was cancelled counts no band.
-    ScriptOpen(1, {{2, ""}});
+    // A SPOT Open whose only file dialog was cancelled loads nothing: the
+    // Landsat set stays the set, whole, and stepping runs over it.
+    ScriptOpen(2, {{2, ""}});
     MainForm->OpenClick();
-    EXPECT_EQ(MainForm->BandCount, 0);
-    const QString caption = ImageForm->Caption();
+    EXPECT_EQ(MainForm->BandCount, 3);
+    EXPECT_EQ(MainForm->CurrentBand, 3);
     MainForm->PreviousSpeedButton->click();
+    EXPECT_EQ(ShownGray(), 3);
+    MainForm->PreviousSpeedButton->click();
+    EXPECT_EQ(ShownGray(), 1);
+    MainForm->PreviousSpeedButton->click();
+    ASSERT_EQ(Driver.Messages.size(), 1u);
+    EXPECT_EQ(Driver.Messages[0].Text, FirstBand);
+}
+
+TEST_F(TNavigationTest, SteppingNeverShowsABandOfAnEarlierLargerSet)
+{
+    OpenOneThreeFour();
+    // A SPOT Open of XS2 alone: the Landsat bands 3 and 4 are still in their
+    // slots, but they are not in this set.
+    ScriptOpen(2, {{2, RawBand("xs2.raw", 2, 3, 22)}});
+    MainForm->OpenClick();
+    ASSERT_EQ(MainForm->BandCount, 1);
+    EXPECT_EQ(ShownGray(), 22);
+    for (int i = 2; i < 12; ++i) EXPECT_EQ(MainForm->BandOrder[i], 0) << i;
     MainForm->NextSpeedButton->click();
-    EXPECT_EQ(ImageForm->Caption(), caption);
-    EXPECT_EQ(ShownGray(), 4);
+    MainForm->PreviousSpeedButton->click();
+    EXPECT_EQ(ShownGray(), 22);
+    ASSERT_EQ(Driver.Messages.size(), 2u);
+    EXPECT_EQ(Driver.Messages[0].Text, LastBand);
+    EXPECT_EQ(Driver.Messages[1].Text, FirstBand);
+
+    // Even with a stale entry put back by hand, a position past BandCount is
+    // never shown.
+    MainForm->BandOrder[2] = 4;
+    MainForm->CurrentBand = 3;
+    MainForm->PreviousSpeedButton->click();
+    EXPECT_EQ(ShownGray(), 22);
 }
 
 TEST_F(TNavigationTest, WindowMenuArrangesAndActivatesTheTwoWindows)
