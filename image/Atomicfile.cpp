@@ -119,16 +119,23 @@ extern "C" void RemoveTempsAndDie(int sig)
 
 }  // namespace
 
-std::string ReplaceProblem(const std::string& path)
+namespace {
+
+// Why the file a name finally stands for may not be replaced; empty when it
+// may (nothing there yet, or a regular file).
+std::string FinalProblem(const std::string& final)
 {
-    const std::string final = FollowLinks(path);
     if (final.empty()) return "is a chain of too many symbolic links";
     struct stat st {};
-    if (::stat(final.c_str(), &st) != 0) return "";  // nothing there yet
+    if (::stat(final.c_str(), &st) != 0) return "";
     if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
     if (!S_ISREG(st.st_mode)) return "is a device, a FIFO or a socket, not a regular file";
     return "";
 }
+
+}  // namespace
+
+std::string ReplaceProblem(const std::string& path) { return FinalProblem(FollowLinks(path)); }
 
 TAtomicFile::TAtomicFile(std::string target) : FTarget(std::move(target)) {}
 
@@ -149,9 +156,9 @@ bool TAtomicFile::Fail(const std::string& why)
 bool TAtomicFile::Open()
 {
     if (FFd >= 0 || !FTemp.empty() || FTarget.empty()) return Fail("no file name");
-    const std::string problem = ReplaceProblem(FTarget);
-    if (!problem.empty()) return Fail(problem);
     FFinal = FollowLinks(FTarget);
+    const std::string problem = FinalProblem(FFinal);
+    if (!problem.empty()) return Fail(problem);
     // The temporary file must lie in the final target's own folder: rename()
     // only replaces a file atomically within one file system. A hidden name
     // keeps it out of the user's file dialogs while it exists; a very long

@@ -112,7 +112,11 @@ TByteRasterPtr ReadRawBandAsking(const std::string& bandPath, std::string& why)
         break;
     }
     TByteRasterPtr raster = ReadRawBand(bandPath, size.Lines, size.Columns, &why);
-    if (!raster) return nullptr;
+    if (!raster) {
+        // A wrong size in a descriptor is mended in the descriptor: say which.
+        if (descriptor.State == TDescriptorState::Valid) why += " (the size is read from " + m.DescriptorName + ")";
+        return nullptr;
+    }
     m.Lines = raster->Lines();
     m.Columns = raster->Columns();
     return raster;

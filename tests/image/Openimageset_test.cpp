@@ -372,7 +372,7 @@ TEST_F(TOpenTest, ShortFilesAndWhatIsNoRegularFileAreRefusedWithoutHanging)
         std::vector<const char*> Mention;
     };
     const TCase cases[] = {
-        {forged, 1, {"forged.raw", "10 bytes", "65536 lines x 65536 columns"}},
+        {forged, 1, {"forged.raw", "10 bytes", "65536 lines x 65536 columns", "forged.txt"}},
         {Dir.File("fifo.raw"), 1, {"fifo.raw", "not a regular file"}},
         {Dir.File("folder.raw"), 1, {"folder.raw", "folder"}},
         {fifoDescriptor, 1, {"piped.txt", "not a regular file"}},
