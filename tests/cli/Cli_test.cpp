@@ -9,17 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
-
-extern char** environ;
+#include <unistd.h>
 
 namespace {
 
@@ -32,41 +37,137 @@ std::string CliPath()
     return (self.parent_path().parent_path() / "cli" / "veridan-cli").string();
 }
 
-struct TRun {
-    int Status = -1;  // -1: the program did not exit normally (a crash)
-    std::string Out;
-    std::string Err;
+// How the tool is run: limits a test imposes on it, and FIFOs it must never
+// wait on.
+struct TRunOptions {
+    rlim_t FileSizeLimit = RLIM_INFINITY;
+    // Address space: a run that asks for a band's memory fails under it.
+    rlim_t MemoryLimit = RLIM_INFINITY;
+    // Should the tool open one of these for reading, the test opens its other
+    // end, so that the tool carries on instead of waiting forever; the run
+    // records that it did.
+    std::vector<std::string> Fifos;
 };
 
-TRun RunCli(const std::vector<std::string>& args)
-{
-    TTempDir capture;
-    const std::string outPath = capture.File("out"), errPath = capture.File("err");
-    const std::string program = CliPath();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+struct TRun {
+    int Status = -1;  // -1: the program did not exit normally
+    int Signal = 0;   // the signal that ended it, if one did
+    std::string Out;
+    std::string Err;
+    bool OpenedFifo = false;
+};
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    TRun run;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
+// The tool as a child process, its standard output and error on pipes (a
+// file-size limit does not cut pipes short). The child starts with the
+// default action for every signal a test cares about: an ignored SIGXFSZ in
+// the test process must not hide how the tool itself treats it.
+class TCliProcess {
+public:
+    explicit TCliProcess(const std::vector<std::string>& args, TRunOptions options = {}) : FOptions(std::move(options))
+    {
+        const std::string program = CliPath();
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            struct rlimit limit {};
+            if (FOptions.FileSizeLimit != RLIM_INFINITY && ::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+                limit.rlim_cur = FOptions.FileSizeLimit;
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+            }
+            if (FOptions.MemoryLimit != RLIM_INFINITY && ::getrlimit(RLIMIT_AS, &limit) == 0) {
+                limit.rlim_cur = FOptions.MemoryLimit;
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+            }
+            struct sigaction fallback {};
+            fallback.sa_handler = SIG_DFL;
+            for (int sig : {SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(sig, &fallback, nullptr);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        FOut = out[0];
+        FErr = err[0];
+        if (FPid < 0) ADD_FAILURE() << "cannot start " << program;
+    }
+    ~TCliProcess()
+    {
+        if (FPid > 0) {
+            ::kill(FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+        }
+        for (int fd : {FOut, FErr})
+            if (fd >= 0) ::close(fd);
+    }
+    TCliProcess(const TCliProcess&) = delete;
+    TCliProcess& operator=(const TCliProcess&) = delete;
+
+    pid_t Pid() const { return FPid; }
+
+    // Reads the tool's output to its end, then waits for it to end.
+    TRun Wait()
+    {
+        TRun run;
+        if (FPid <= 0) return run;
+        while (FOut >= 0 || FErr >= 0) {
+            pollfd fds[2] = {{FOut, POLLIN, 0}, {FErr, POLLIN, 0}};
+            // With FIFOs to watch, the tool is looked at every millisecond;
+            // otherwise only its output wakes the test.
+            const int ready = ::poll(fds, 2, FOptions.Fifos.empty() ? -1 : 1);
+            if (ready < 0 && errno != EINTR) break;
+            for (int i = 0; i < 2; ++i) {
+                int& fd = i == 0 ? FOut : FErr;
+                if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                char buffer[4096];
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    (i == 0 ? run.Out : run.Err).append(buffer, static_cast<std::size_t>(n));
+                } else if (n == 0 || errno != EINTR) {
+                    ::close(fd);
+                    fd = -1;
+                }
+            }
+            for (const std::string& fifo : FOptions.Fifos) {
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    run.OpenedFifo = true;
+                    ::close(fd);
+                }
+            }
+        }
+        int status = 0;
+        while (::waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
+        }
+        FPid = -1;
+        if (WIFEXITED(status)) run.Status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
         return run;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.Status = WEXITSTATUS(status);
-    run.Out = TTempDir::Read(outPath);
-    run.Err = TTempDir::Read(errPath);
-    return run;
+
+private:
+    TRunOptions FOptions;
+    pid_t FPid = -1;
+    int FOut = -1;
+    int FErr = -1;
+};
+
+TRun RunCli(const std::vector<std::string>& args, TRunOptions options = {})
+{
+    TCliProcess tool(args, std::move(options));
+    return tool.Wait();
 }
 
 std::string HistogramOf(std::vector<std::pair<int, int>> toneCounts)
@@ -501,6 +602,10 @@ TEST_F(CliTest, EveryErrorIsOneLineWithItsExitStatus)
     EXPECT_EQ(run.Err, "Wrong data_in \n");
 }
 
+// Run under a file-size limit with SIGXFSZ at its default action, which ends
+// a process that does not ignore it: a write beyond the limit must fail like
+// any other, with one line that tells what was not saved, and leave the older
+// files exactly as they were.
 TEST_F(CliTest, FailedWriteKeepsTheOldFiles)
 {
     std::vector<uint8_t> red(40 * 40), nir(40 * 40);
@@ -516,36 +621,146 @@ TEST_F(CliTest, FailedWriteKeepsTheOldFiles)
     Dir.Write("hist", "old counts");
     const std::vector<std::string> before = Dir.Entries();
 
+    auto ndvi = [&](const std::string& red, const std::string& nir, const std::string& output) {
+        return std::vector<std::string>{"index", "--family", "landsat", "--band", "3=" + red, "--band",
+                                        "4=" + nir, "--index", "ndvi", "--output", Dir.File(output)};
+    };
     struct TCase {
         std::vector<std::string> Args;
-        std::string Output;
+        rlim_t Limit;
+        std::string Failed;  // the file the message names
     };
     const std::vector<TCase> cases = {
-        {{"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output",
-          Dir.File("out.raw")},
-         "out.raw"},
-        {{"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output",
-          Dir.File("out.bmp")},
-         "out.bmp"},
-        {{"histogram", b3, "--output", Dir.File("hist")}, "hist"},
+        // A 1600-byte image cannot be written whole.
+        {ndvi(b3, b4, "out.raw"), 1000, "out.raw"},
+        {ndvi(b3, b4, "out.bmp"), 1000, "out.bmp"},
+        // 256 counts take about 512 bytes.
+        {{"histogram", b3, "--output", Dir.File("hist")}, 300, "hist"},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Output);
-        TRun run;
-        {
-            // A 1600-byte image (or 256 counts of about 512 bytes) cannot be written whole.
-            TFileSizeLimit limit(c.Output == "hist" ? 300 : 1000);
-            ASSERT_TRUE(limit.Active());
-            run = RunCli(c.Args);
-        }
+        SCOPED_TRACE(c.Failed + " under a limit of " + std::to_string(c.Limit) + " bytes");
+        TRunOptions options;
+        options.FileSizeLimit = c.Limit;
+        const TRun run = RunCli(c.Args, options);
+        EXPECT_EQ(run.Signal, 0);
         EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Err.find(c.Output), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(c.Failed + ": cannot be written"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("nothing was saved"), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
         EXPECT_EQ(Dir.Entries(), before);
     }
     EXPECT_EQ(TTempDir::Read(Dir.File("out.raw")), "old image");
     EXPECT_EQ(TTempDir::Read(Dir.File("out.txt")), "5\n5\n1\n0\n255\n");
     EXPECT_EQ(TTempDir::Read(Dir.File("out.bmp")), "old bitmap");
     EXPECT_EQ(TTempDir::Read(Dir.File("hist")), "old counts");
+}
+
+// True when the tool's temporary file for `image` holds bytes and every
+// temporary file it made does. One still empty may have been made an instant
+// ago, before the tool noted it for removal; one that holds bytes is being
+// written, and the image's has not been renamed yet.
+bool ImageBeingWritten(const std::string& folder, const std::string& image)
+{
+    bool written = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] != '.') continue;
+        if (entry.file_size() == 0) return false;
+        if (name.rfind("." + image + ".", 0) == 0) written = true;
+    }
+    return written;
+}
+
+// Stops the tool while it writes `image` in `folder`. Each time a hidden file
+// there is made or written, the tool is stopped and looked at; if it is not
+// at that point yet, it goes on. False when it got through first.
+bool StopWhileWriting(pid_t pid, int watch, const std::string& folder, const std::string& image)
+{
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        bool hidden = false;
+        pollfd fd = {watch, POLLIN, 0};
+        if (::poll(&fd, 1, 10) > 0) {
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len > 0 && event->name[0] == '.') hidden = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        if (!hidden) {
+            siginfo_t ended{};
+            if (::waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid) return false;
+            continue;
+        }
+        ::kill(pid, SIGSTOP);
+        siginfo_t state{};
+        if (::waitid(P_PID, pid, &state, WSTOPPED | WEXITED | WNOWAIT) != 0 || state.si_code != CLD_STOPPED)
+            return false;
+        if (ImageBeingWritten(folder, image)) return true;
+        ::kill(pid, SIGCONT);
+    }
+}
+
+// Interrupted while it writes, the tool removes its temporary files and ends
+// by the signal, as it would have without them; the older pair stays whole.
+TEST_F(CliTest, InterruptedWriteLeavesNoTemporaryFile)
+{
+    // Large enough that writing the index, and flushing it to disk, leaves
+    // the test time to stop the tool in between.
+    constexpr int Lines = 2000, Columns = 3000;
+    std::vector<uint8_t> red(Lines * Columns), nir(Lines * Columns);
+    for (std::size_t p = 0; p < red.size(); ++p) {
+        red[p] = static_cast<uint8_t>(p * 13);
+        nir[p] = static_cast<uint8_t>(p * 7 + 1);
+    }
+    const std::string b3 = Raw("b3.raw", Lines, Columns, red);
+    const std::string b4 = Raw("b4.raw", Lines, Columns, nir);
+    const std::string folder = Dir.File("out");
+    std::filesystem::create_directory(folder);
+    auto oldPair = [&] {
+        Dir.Write("out/ndvi.raw", "old image");
+        Dir.Write("out/ndvi.txt", "5\n5\n1\n0\n255\n");
+    };
+    oldPair();
+    // Names and the old pair's bytes, not a snapshot: a leftover temporary
+    // file would fill a failure message with megabytes.
+    auto leftAsItWas = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"ndvi.raw", "ndvi.txt"}));
+        EXPECT_EQ(TTempDir::Read(folder + "/ndvi.raw"), "old image");
+        EXPECT_EQ(TTempDir::Read(folder + "/ndvi.txt"), "5\n5\n1\n0\n255\n");
+    };
+    const std::vector<std::string> args = {"index", "--family", "landsat", "--band", "3=" + b3, "--band",
+                                           "4=" + b4, "--index", "ndvi", "--output", folder + "/ndvi.raw"};
+
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        bool caught = false;
+        // A run that gets through before it is stopped proves nothing: it is
+        // made again.
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY), 0);
+            TCliProcess tool(args);
+            caught = StopWhileWriting(tool.Pid(), watch, folder, "ndvi.raw");
+            ::close(watch);
+            if (caught) ::kill(tool.Pid(), sig);
+            ::kill(tool.Pid(), SIGCONT);
+            const TRun run = tool.Wait();
+            if (caught) {
+                EXPECT_EQ(run.Signal, sig) << run.Err;
+                leftAsItWas();
+            } else {
+                oldPair();
+            }
+        }
+        EXPECT_TRUE(caught) << "the tool was never stopped while writing";
+    }
 }
 
 TEST_F(CliTest, HelpAndVersion)
