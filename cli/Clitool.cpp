@@ -9,10 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <new>
@@ -25,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,9 +66,13 @@ const char* const HelpText =
     "A band FILE ending in .bmp is read as an 8-bit bitmap; any other FILE as a\n"
     "raw band whose size (lines, then columns) stands in its descriptor, the\n"
     "FILE with its extension replaced by .txt (scene.b3.raw -> scene.b3.txt).\n"
+    "--size must agree with a band's descriptor. Only regular files are read.\n"
+    "A raw band shorter than its size is refused; one that is longer is read\n"
+    "from its first byte, with a warning.\n"
     "\n"
-    "Exit status: 0 done, 1 a file that cannot be read or written, or bands\n"
-    "that do not fit the index, 2 a command line that is not understood.\n";
+    "Exit status: 0 done (warnings aside), 1 a file that cannot be read, is\n"
+    "refused or cannot be written, or bands that do not fit the index, 2 a\n"
+    "command line that is not understood.\n";
 
 // Each ends the command with one line on the error stream.
 struct TUsageError {
@@ -206,20 +208,38 @@ double RealOption(const TParsed& parsed, const std::string& name, double fallbac
     return *value;
 }
 
+// One count of --size: digits only. A count too large even for 64 bits is
+// kept as the largest one, so that it is refused as a size out of range like
+// any other, not as a misspelling.
+std::optional<int64_t> SizeCount(std::string_view text)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) return INT64_MAX;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 std::optional<TRasterSize> SizeOption(const TParsed& parsed)
 {
     std::optional<std::string> text = Single(parsed, "--size");
     if (!text) return std::nullopt;
     const std::string::size_type x = text->find_first_of("xX");
-    std::optional<int32_t> lines, columns;
+    std::optional<int64_t> lines, columns;
     if (x != std::string::npos) {
-        lines = WholeCount(std::string_view(*text).substr(0, x));
-        columns = WholeCount(std::string_view(*text).substr(x + 1));
+        lines = SizeCount(std::string_view(*text).substr(0, x));
+        columns = SizeCount(std::string_view(*text).substr(x + 1));
     }
     if (!lines || !columns)
         throw TUsageError{"option --size needs LINESxCOLUMNS (such as 300x400), not \"" + *text + "\""};
-    const std::string problem = BandSizeProblem(*lines, *columns);
-    if (!problem.empty()) throw TUsageError{"option --size: " + problem};
+    std::string problem = BandSizeProblem(*lines, *columns);
+    // Past 64 bits the number the check quotes is not the one typed.
+    if (*lines == INT64_MAX || *columns == INT64_MAX)
+        problem = "the size " + text->substr(0, x) + " lines x " + text->substr(x + 1) +
+                  " columns is not a valid band size";
+    if (!problem.empty()) throw TUsageError{"option --size " + *text + ": " + problem};
     return TRasterSize{*lines, *columns};
 }
 
@@ -309,89 +329,152 @@ std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& famil
 
 // ---- Band files ----
 
-struct TBand {
-    TByteRasterPtr Raster;  // none when only the size was wanted
+// What is known of a band before any of its pixels is read: enough to refuse
+// a set (files that cannot be read, sizes that disagree, an image too large
+// for its output) before a scene's worth of bytes is read for nothing.
+struct TBandFile {
+    std::string Path;
+    bool Bitmap = false;
     int32_t Lines = 0;
     int32_t Columns = 0;
+    std::string Warning;  // one line for the error stream, or empty
 };
 
-TBand ReadBitmapBand(const std::string& path, bool keepPixels)
+void RefuseContradictingSize(const std::string& path, const std::string& whose, const TRasterSize& own,
+                             const std::optional<TRasterSize>& sizeOption)
+{
+    if (sizeOption && (sizeOption->Lines != own.Lines || sizeOption->Columns != own.Columns))
+        throw TDataError{path + ": " + whose + " gives " + SizeText(own.Lines, own.Columns) + ", but --size gives " +
+                         SizeText(sizeOption->Lines, sizeOption->Columns)};
+}
+
+TBandFile ProbeBitmapBand(const std::string& path, const std::optional<TRasterSize>& sizeOption)
 {
     TBitmapInfo info;
     std::string why;
-    TBand band;
-    band.Raster = ReadBitmap(path, info, &why);
-    if (!band.Raster) throw TDataError{path + ": " + why};
+    if (!ReadBitmapHeader(path, info, &why)) throw TDataError{path + ": " + why};
     if (info.BitsPerPixel != 8) throw TDataError{path + ": This program does not take into account RGB Bitmap"};
+    // --size is there for raw bands; one that disagrees with a bitmap is a
+    // slip all the same, and silently ignoring it would hide it.
+    RefuseContradictingSize(path, "its bitmap header", {info.Lines, info.Columns}, sizeOption);
+    TBandFile band;
+    band.Path = path;
+    band.Bitmap = true;
     band.Lines = info.Lines;
     band.Columns = info.Columns;
-    if (!keepPixels) band.Raster.reset();
     return band;
 }
 
-TBand ReadRawBandFile(const std::string& path, const std::optional<TRasterSize>& sizeOption, bool keepPixels)
+TBandFile ProbeRawBand(const std::string& path, const std::optional<TRasterSize>& sizeOption)
 {
     // The band file is looked at first: a missing file is the clearer message
     // when its descriptor is missing as well.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TDataError{path + ": cannot be opened: " + std::strerror(errno)};
-    struct stat st {};
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    std::string why;
+    const int fd = OpenRegularFile(path, &why);
+    if (fd < 0) throw TDataError{path + ": " + why};
     ::close(fd);
-    if (folder) throw TDataError{path + ": is a folder, not a band file"};
 
     const std::string descriptor = DescriptorPathFor(path);
     const TDescriptor found = ReadDescriptor(descriptor);
-    std::optional<TRasterSize> size;
-    if (found.State == TDescriptorState::Valid) {
-        size = found.Size;
-        const std::string problem = BandSizeProblem(size->Lines, size->Columns);
+    TRasterSize size;
+    switch (found.State) {
+    case TDescriptorState::Valid: {
+        const std::string problem = BandSizeProblem(found.Size.Lines, found.Size.Columns);
         if (!problem.empty()) throw TDataError{descriptor + ": " + problem};
-    } else if (sizeOption) {
-        size = sizeOption;
-    } else if (found.State != TDescriptorState::Missing) {
-        throw TDataError{descriptor + ": does not start with two numbers (lines, then columns); "
-                         "give the size of " + path + " with --size LINESxCOLUMNS"};
-    } else {
-        throw TDataError{path + ": has no descriptor " + descriptor + "; give its size with --size LINESxCOLUMNS"};
+        RefuseContradictingSize(path, "its descriptor " + descriptor, found.Size, sizeOption);
+        size = found.Size;
+        break;
+    }
+    case TDescriptorState::NotRegular:
+        // Even with --size: whatever sits there is not this band's
+        // descriptor, and the user had better know before it is used again.
+        throw TDataError{descriptor + ": " + found.Why + " (the descriptor of " + path + ")"};
+    case TDescriptorState::NotDescriptor:
+        if (!sizeOption)
+            throw TDataError{descriptor + ": " + found.Why + "; give the size of " + path +
+                             " with --size LINESxCOLUMNS"};
+        size = *sizeOption;
+        break;
+    case TDescriptorState::Missing:
+        if (!sizeOption)
+            throw TDataError{path + ": has no descriptor " + descriptor + "; give its size with --size LINESxCOLUMNS"};
+        size = *sizeOption;
+        break;
     }
 
-    TBand band;
-    band.Lines = static_cast<int32_t>(size->Lines);
-    band.Columns = static_cast<int32_t>(size->Columns);
-    if (keepPixels) {
-        std::string why;
-        band.Raster = ReadRawBand(path, size->Lines, size->Columns, &why);
-        if (!band.Raster) throw TDataError{path + ": " + why};
-    }
+    uint64_t length = 0;
+    const std::string problem = RawBandProblem(path, size.Lines, size.Columns, &length);
+    if (!problem.empty()) throw TDataError{path + ": " + problem};
+
+    TBandFile band;
+    band.Path = path;
+    band.Lines = static_cast<int32_t>(size.Lines);
+    band.Columns = static_cast<int32_t>(size.Columns);
+    // A longer file is read from its first byte as it always was, but the
+    // extra bytes usually mean a wrong size, so the user hears of it.
+    const uint64_t needed = static_cast<uint64_t>(size.Lines) * static_cast<uint64_t>(size.Columns);
+    if (length > needed)
+        band.Warning = path + ": the file holds " + std::to_string(length) + " bytes, more than the " +
+                       std::to_string(needed) + " bytes of " + SizeText(size.Lines, size.Columns) +
+                       "; only its first " + std::to_string(needed) + " bytes are read";
     return band;
 }
 
-TBand ReadBandFile(const std::string& path, const std::optional<TRasterSize>& size, bool keepPixels)
+TBandFile ProbeBand(const std::string& path, const std::optional<TRasterSize>& sizeOption)
 {
-    return EndsWithBmp(path) ? ReadBitmapBand(path, keepPixels) : ReadRawBandFile(path, size, keepPixels);
+    return EndsWithBmp(path) ? ProbeBitmapBand(path, sizeOption) : ProbeRawBand(path, sizeOption);
+}
+
+void PrintWarnings(const std::vector<TBandFile>& bands, std::ostream& err)
+{
+    for (const TBandFile& band : bands)
+        if (!band.Warning.empty()) err << ProgramName << ": warning: " << band.Warning << "\n";
+    err.flush();
+}
+
+TByteRasterPtr ReadPixels(const TBandFile& band)
+{
+    std::string why;
+    if (band.Bitmap) {
+        TBitmapInfo info;
+        TByteRasterPtr raster = ReadBitmap(band.Path, info, &why);
+        if (!raster) throw TDataError{band.Path + ": " + why};
+        if (info.BitsPerPixel != 8 || info.Lines != band.Lines || info.Columns != band.Columns)
+            throw TDataError{band.Path + ": the file changed while it was being read"};
+        return raster;
+    }
+    TByteRasterPtr raster = ReadRawBand(band.Path, band.Lines, band.Columns, &why);
+    if (!raster) throw TDataError{band.Path + ": " + why};
+    return raster;
 }
 
 // Reads the bands side by side: reading a band is mostly copying it out of
 // the system's file cache, which one core cannot do as fast as two. Errors
 // are reported for the first band in command-line order that has one, as a
-// one-by-one reading would.
-std::vector<TBand> ReadBandFiles(const std::vector<TBandArg>& bands, const std::vector<bool>& keep,
-                                 const std::optional<TRasterSize>& size)
+// one-by-one reading would. A band the index does not use is still read when
+// it is a bitmap, so that a file the desktop program would refuse is refused
+// here as well; a raw band was checked whole when its length was.
+std::vector<TByteRasterPtr> ReadBandFiles(const std::vector<TBandFile>& bands, const std::vector<bool>& keep)
 {
-    std::vector<TBand> read(bands.size());
+    std::vector<TByteRasterPtr> read(bands.size());
     std::vector<std::exception_ptr> failed(bands.size());
+    std::vector<std::size_t> todo;
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        if (keep[i] || bands[i].Bitmap) todo.push_back(i);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next++) < bands.size();) {
+        for (std::size_t t; (t = next++) < todo.size();) {
+            const std::size_t i = todo[t];
             try {
-                read[i] = ReadBandFile(bands[i].Path, size, keep[i]);
+                read[i] = ReadPixels(bands[i]);
+                if (!keep[i]) read[i].reset();
             } catch (...) {
                 failed[i] = std::current_exception();
             }
         }
     };
-    const std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), bands.size());
+    const std::size_t workers =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), std::max<std::size_t>(todo.size(), 1));
     std::vector<std::thread> pool;
     for (std::size_t w = 1; w < workers; ++w) {
         try {
@@ -448,7 +531,7 @@ void FlushOrFail(std::ostream& out)
 
 // ---- Commands ----
 
-int IndexCommand(int argc, const char* const* argv, std::ostream& out)
+int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     const TParsed parsed = Scan("index", argc, argv,
                                 {{"--family", false},
@@ -492,23 +575,27 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out)
 
     CheckOutputPlace(output);
 
-    // Only the bands the index reads are kept in memory; the others are
-    // still checked, so a set that the desktop program would refuse is
-    // refused here as well.
+    std::vector<TBandFile> files;
+    for (const TBandArg& band : bands) files.push_back(ProbeBand(band.Path, size));
+    for (const TBandFile& file : files)
+        if (file.Lines != files[0].Lines || file.Columns != files[0].Columns)
+            throw TDataError{file.Path + ": has " + SizeText(file.Lines, file.Columns) + ", but " + files[0].Path +
+                             " has " + SizeText(files[0].Lines, files[0].Columns) + ": all bands must have one size"};
+    if (bitmapOutput) {
+        const std::string problem = BitmapSizeProblem(files[0].Columns, files[0].Lines);
+        if (!problem.empty()) throw TDataError{output + ": " + problem};
+    }
+    PrintWarnings(files, err);
+
+    // Only the bands the index reads are kept in memory.
     const TIndexBands used = BandsOf(family.Family, code);
     std::vector<bool> keep;
     for (const TBandArg& arg : bands)
         keep.push_back(std::find(used.Slot, used.Slot + used.Count, arg.Slot) != used.Slot + used.Count);
-    std::vector<TBand> read = ReadBandFiles(bands, keep, size);
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        if (read[i].Lines != read[0].Lines || read[i].Columns != read[0].Columns)
-            throw TDataError{bands[i].Path + ": has " + SizeText(read[i].Lines, read[i].Columns) + ", but " +
-                             bands[0].Path + " has " + SizeText(read[0].Lines, read[0].Columns) +
-                             ": all bands must have one size"};
-        set.BandRaster[bands[i].Slot] = std::move(read[i].Raster);
-    }
-    set.Lines = read[0].Lines;
-    set.Columns = read[0].Columns;
+    std::vector<TByteRasterPtr> read = ReadBandFiles(files, keep);
+    for (std::size_t i = 0; i < bands.size(); ++i) set.BandRaster[bands[i].Slot] = std::move(read[i]);
+    set.Lines = files[0].Lines;
+    set.Columns = files[0].Columns;
 
     std::string why;
     TByteRasterPtr index = ComputeIndexImage(set, family.Family, code, params, &why);
@@ -528,7 +615,15 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out)
     return CliOk;
 }
 
-int HistogramCommand(int argc, const char* const* argv, std::ostream& out)
+// The one band of the histogram and gray-tone commands, checked and read.
+TByteRasterPtr ReadSingleBand(const std::string& path, const std::optional<TRasterSize>& size, std::ostream& err)
+{
+    const std::vector<TBandFile> files = {ProbeBand(path, size)};
+    PrintWarnings(files, err);
+    return ReadPixels(files[0]);
+}
+
+int HistogramCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     const TParsed parsed = Scan("histogram", argc, argv, {{"--output", false}, {"--size", false}});
     if (parsed.Help) {
@@ -541,8 +636,8 @@ int HistogramCommand(int argc, const char* const* argv, std::ostream& out)
     const std::string output = OutputOption(parsed, false);
     if (!output.empty()) CheckOutputPlace(output);
 
-    TBand band = ReadBandFile(path, size, true);
-    const std::string text = HistogramText(CountHistogram(band.Raster.get()));
+    const TByteRasterPtr band = ReadSingleBand(path, size, err);
+    const std::string text = HistogramText(CountHistogram(band.get()));
     if (output.empty()) {
         out << text;
         FlushOrFail(out);
@@ -552,7 +647,7 @@ int HistogramCommand(int argc, const char* const* argv, std::ostream& out)
     return CliOk;
 }
 
-int GrayTonesCommand(int argc, const char* const* argv, std::ostream& out)
+int GrayTonesCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     const TParsed parsed = Scan("graytones", argc, argv, {{"--size", false}});
     if (parsed.Help) {
@@ -563,10 +658,10 @@ int GrayTonesCommand(int argc, const char* const* argv, std::ostream& out)
     const std::string path = OneFileOperand(parsed, "graytones");
     const std::optional<TRasterSize> size = SizeOption(parsed);
 
-    TBand band = ReadBandFile(path, size, true);
+    TByteRasterPtr band = ReadSingleBand(path, size, err);
     // The desktop program counts the band's gray image; so does this.
-    const std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*band.Raster);
-    band.Raster.reset();
+    const std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*band);
+    band.reset();
     out << " " << CountGrayTones(image.get()) << " gray tones in the Original Image \n";
     FlushOrFail(out);
     return CliOk;
@@ -591,9 +686,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             FlushOrFail(out);
             return CliOk;
         }
-        if (command == "index") return IndexCommand(argc, argv, out);
-        if (command == "histogram") return HistogramCommand(argc, argv, out);
-        if (command == "graytones") return GrayTonesCommand(argc, argv, out);
+        if (command == "index") return IndexCommand(argc, argv, out, err);
+        if (command == "histogram") return HistogramCommand(argc, argv, out, err);
+        if (command == "graytones") return GrayTonesCommand(argc, argv, out, err);
         throw TUsageError{"unknown command \"" + command + "\" (index, histogram or graytones)"};
     } catch (const TUsageError& e) {
         err << ProgramName << ": " << e.Message << "; see " << ProgramName << " --help\n";

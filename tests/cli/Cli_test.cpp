@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +170,38 @@ TRun RunCli(const std::vector<std::string>& args, TRunOptions options = {})
 {
     TCliProcess tool(args, std::move(options));
     return tool.Wait();
+}
+
+// A limit of the tool's address space well below a band it would be made to
+// allocate, but far above what it needs to refuse that band. AddressSanitizer
+// reserves terabytes up front, so its builds run without one.
+rlim_t MemoryLimit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return RLIM_INFINITY;
+#else
+    return rlim_t(1) << 30;
+#endif
+}
+
+// What a folder holds: each entry's kind, and a file's bytes or a link's
+// target. Equal snapshots mean nothing was written, replaced or left behind.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::filesystem::file_status status = entry.symlink_status();
+        std::string& what = entries[entry.path().filename().string()];
+        switch (status.type()) {
+        case std::filesystem::file_type::symlink: what = "link to " + std::filesystem::read_symlink(entry).string(); break;
+        case std::filesystem::file_type::regular: what = "file " + TTempDir::Read(entry.path().string()); break;
+        case std::filesystem::file_type::directory: what = "folder"; break;
+        case std::filesystem::file_type::fifo: what = "fifo"; break;
+        case std::filesystem::file_type::character: what = "character device"; break;
+        default: what = "other"; break;
+        }
+    }
+    return entries;
 }
 
 std::string HistogramOf(std::vector<std::pair<int, int>> toneCounts)
@@ -385,6 +419,15 @@ TEST_F(CliTest, SizeOptionServesRawBandsWithoutDescriptor)
     EXPECT_EQ(ReadRawOutput(Dir.File("out.raw"), 1, 3), (std::vector<uint8_t>{0, 127, 254}));
     // Reading leaves the band folder as it was: no descriptor is made.
     EXPECT_FALSE(TTempDir::Exists(Dir.File("red.txt")));
+
+    // A file at the descriptor's name that is not a descriptor (somebody's
+    // notes) gives way to --size, and is left as it is.
+    const std::string noted = Raw("noted.raw", 1, 3, {30, 20, 10}, false);
+    Dir.Write("noted.txt", "band 3, cloudy\n");
+    const TRun noteRun = RunCli({"histogram", noted, "--size", "1x3"});
+    ASSERT_EQ(noteRun.Status, 0) << noteRun.Err;
+    EXPECT_EQ(noteRun.Out, HistogramOf({{10, 1}, {20, 1}, {30, 1}}));
+    EXPECT_EQ(TTempDir::Read(Dir.File("noted.txt")), "band 3, cloudy\n");
 }
 
 // ---- Histogram and gray tones ----
@@ -600,6 +643,234 @@ TEST_F(CliTest, EveryErrorIsOneLineWithItsExitStatus)
     // The band check's refusal is the desktop program's text alone.
     const TRun run = RunCli(index({"--family", "landsat", "--band", "3=" + b3, "--index", "ndvi", "--output", out}));
     EXPECT_EQ(run.Err, "Wrong data_in \n");
+}
+
+// ---- What is read ----
+
+// Checked against the file's length before a byte of memory is asked for:
+// the last case claims 4 GB, more than the tool may have here.
+TEST_F(CliTest, BandShorterThanItsSizeIsRefused)
+{
+    const std::string shortBand = Raw("short.raw", 2, 3, {1, 2, 3, 4, 5});
+    const std::string bare = Raw("bare.raw", 2, 3, {1, 2, 3, 4, 5}, false);
+    const std::string forged = Raw("forged.raw", 65536, 65536, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const std::string b3 = Raw("b3.raw", 2, 3, {1, 2, 3, 4, 5, 6});
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string File;
+        std::string Says;
+    };
+    const std::vector<TCase> cases = {
+        {{"histogram", shortBand}, shortBand, "holds 5 bytes, but the size 2 lines x 3 columns"},
+        {{"graytones", bare, "--size", "2x3"}, bare, "holds 5 bytes, but the size 2 lines x 3 columns"},
+        {{"histogram", forged}, forged, "holds 10 bytes, but the size 65536 lines x 65536 columns"},
+        {{"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + shortBand, "--index", "ndvi",
+          "--output", Dir.File("out.raw")},
+         shortBand, "holds 5 bytes"},
+    };
+    const std::vector<std::string> before = Dir.Entries();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.File);
+        TRunOptions options;
+        options.MemoryLimit = MemoryLimit();
+        const TRun run = RunCli(c.Args, options);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err.rfind("veridan-cli: " + c.File + ": ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(Dir.Entries(), before);
+    }
+}
+
+TEST_F(CliTest, BandLongerThanItsSizeIsReadFromItsFirstByteWithAWarning)
+{
+    const std::string red = Raw("red.raw", 1, 3, {30, 20, 10, 99, 99});
+    const std::string nir = Raw("nir.raw", 1, 3, {10, 20, 30});
+    auto warnedOnce = [&](const TRun& run) {
+        EXPECT_EQ(run.Err.rfind("veridan-cli: warning: " + red + ": ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find("5 bytes"), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    };
+
+    TRun run = RunCli({"histogram", red});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, HistogramOf({{10, 1}, {20, 1}, {30, 1}}));
+    warnedOnce(run);
+
+    run = RunCli({"index", "--family", "landsat", "--band", "3=" + red, "--band", "4=" + nir, "--index", "ndvi",
+                  "--output", Dir.File("ndvi.raw")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(ReadRawOutput(Dir.File("ndvi.raw"), 1, 3), (std::vector<uint8_t>{0, 127, 254}));
+    warnedOnce(run);
+}
+
+// A count beyond 32 bits is no band size, whether a descriptor or --size
+// gives it: refused in the words a size of 0 gets, not clamped into a size
+// nobody gave.
+TEST_F(CliTest, OverflowingSizesAreInvalidLikeZero)
+{
+    struct TCase {
+        std::string Descriptor;  // the band's descriptor text, or "" for none
+        std::string SizeOption;  // --size, or ""
+        int Status;
+        std::string Names;  // the file or option the line names
+    };
+    const std::vector<TCase> cases = {
+        {"0\n3\n", "", 1, "band.txt"},
+        {"4294967296\n3\n", "", 1, "band.txt"},
+        {"3\n4294967297\n", "", 1, "band.txt"},
+        {"99999999999999999999999\n3\n", "", 1, "band.txt"},
+        {"", "0x3", 2, "--size"},
+        {"", "4294967296x3", 2, "--size"},
+        {"", "3x99999999999999999999999", 2, "--size"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Descriptor + c.SizeOption);
+        const std::string band = Raw("band.raw", 1, 3, {1, 2, 3}, false);
+        std::filesystem::remove(Dir.File("band.txt"));
+        if (!c.Descriptor.empty()) Dir.Write("band.txt", c.Descriptor);
+        std::vector<std::string> args = {"histogram", band};
+        if (!c.SizeOption.empty()) args.insert(args.end(), {"--size", c.SizeOption});
+        TRunOptions options;
+        options.MemoryLimit = MemoryLimit();
+        const TRun run = RunCli(args, options);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_NE(run.Err.find(c.Names), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("is not a valid band size"), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST_F(CliTest, SizeOptionMustAgreeWithTheBandsOwnSize)
+{
+    const std::string described = Raw("described.raw", 1, 3, {1, 2, 3});
+    const std::string bare = Raw("bare.raw", 3, 1, {4, 5, 6}, false);
+    const std::string bitmap = Bmp("band.bmp", 1, 3, {1, 2, 3});
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string File;
+    };
+    const std::vector<TCase> cases = {
+        {{"histogram", described, "--size", "3x1"}, described},
+        {{"graytones", bitmap, "--size", "3x1"}, bitmap},
+        // The band without a descriptor fits --size; the other one does not.
+        {{"index", "--family", "landsat", "--band", "3=" + bare, "--band", "4=" + described, "--index", "ndvi",
+          "--size", "3x1", "--output", Dir.File("out.raw")},
+         described},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.File);
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err.rfind("veridan-cli: " + c.File + ": ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find("1 lines x 3 columns, but --size gives 3 lines x 1 columns"), std::string::npos)
+            << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
+    EXPECT_FALSE(TTempDir::Exists(Dir.File("out.raw")));
+
+    // A size that agrees is no contradiction.
+    for (const std::string& band : {described, bitmap}) {
+        const TRun run = RunCli({"histogram", band, "--size", "1x3"});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, HistogramOf({{1, 1}, {2, 1}, {3, 1}}));
+    }
+}
+
+// Opening a FIFO waits for a writer, and a device can hand out bytes without
+// end: neither may be opened. Should the tool open one of these FIFOs all the
+// same, the test lets it go on rather than hang, and says so.
+TEST_F(CliTest, OnlyRegularFilesAreRead)
+{
+    auto fifo = [&](const std::string& name) {
+        EXPECT_EQ(::mkfifo(Dir.File(name).c_str(), 0644), 0);
+        return Dir.File(name);
+    };
+    const std::string fifoBand = fifo("fifo.raw");
+    const std::string fifoBitmap = fifo("fifo.bmp");
+    std::filesystem::create_directory(Dir.File("folder.raw"));
+    const std::string fifoDescribed = Raw("fifodesc.raw", 1, 3, {1, 2, 3}, false);
+    const std::string fifoDescriptor = fifo("fifodesc.txt");
+    const std::string folderDescribed = Raw("folderdesc.raw", 1, 3, {1, 2, 3}, false);
+    std::filesystem::create_directory(Dir.File("folderdesc.txt"));
+    const std::string b3 = Raw("b3.raw", 1, 3, {1, 2, 3});
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string File;  // the file refused
+        std::string Says;
+    };
+    const std::vector<TCase> cases = {
+        {{"histogram", fifoBand, "--size", "1x3"}, fifoBand, "FIFO"},
+        {{"histogram", fifoBitmap}, fifoBitmap, "FIFO"},
+        {{"graytones", Dir.File("folder.raw"), "--size", "1x3"}, Dir.File("folder.raw"), "folder"},
+        {{"histogram", "/dev/zero", "--size", "1x3"}, "/dev/zero", "device"},
+        {{"histogram", fifoDescribed}, fifoDescriptor, "FIFO"},
+        // --size stands in for a missing descriptor, not for one that is
+        // something else altogether.
+        {{"histogram", fifoDescribed, "--size", "1x3"}, fifoDescriptor, "FIFO"},
+        {{"graytones", folderDescribed}, Dir.File("folderdesc.txt"), "folder"},
+        {{"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + fifoBand, "--index", "ndvi",
+          "--size", "1x3", "--output", Dir.File("out.raw")},
+         fifoBand, "FIFO"},
+    };
+    const std::map<std::string, std::string> before = Snapshot(Dir.Path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " refusing " + c.File);
+        TRunOptions options;
+        options.Fifos = {fifoBand, fifoBitmap, fifoDescriptor};
+        const TRun run = RunCli(c.Args, options);
+        EXPECT_FALSE(run.OpenedFifo) << "the tool opened a FIFO and would have waited on it";
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err.rfind("veridan-cli: " + c.File + ": ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(Snapshot(Dir.Path()), before);
+    }
+}
+
+// The file-size field of a bitmap holds 32 bits. A scene too large for it is
+// refused before its bands are read: the band here claims 4 GB (a sparse
+// file), which the tool may not even allocate.
+TEST_F(CliTest, BitmapTooLargeForItsFormatIsRefusedBeforeAnyBandIsRead)
+{
+    constexpr int64_t Lines = 2, Columns = INT32_MAX;
+    const std::string large = Dir.File("large.raw");
+    {
+        const int fd = ::open(large.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const bool sparse = ::ftruncate(fd, Lines * Columns) == 0;
+        ::close(fd);
+        if (!sparse) GTEST_SKIP() << "no sparse 4 GB file here";
+    }
+    Dir.Write("large.txt", std::to_string(Lines) + "\n" + std::to_string(Columns) + "\n");
+    const std::string small = Raw("small.raw", 1, 3, {1, 2, 3});
+
+    auto ndvi = [&](const std::string& nir, const std::string& output) {
+        return std::vector<std::string>{"index", "--family", "landsat", "--band", "3=" + large, "--band",
+                                        "4=" + nir, "--index", "ndvi", "--output", Dir.File(output)};
+    };
+    struct TCase {
+        std::vector<std::string> Args;
+        std::vector<std::string> Says;
+    };
+    const std::vector<TCase> cases = {
+        {ndvi(large, "out.bmp"), {"veridan-cli: " + Dir.File("out.bmp") + ": ", "too large for a bitmap", "raw"}},
+        {ndvi(small, "out.raw"), {"all bands must have one size"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        TRunOptions options;
+        options.MemoryLimit = MemoryLimit();
+        const TRun run = RunCli(c.Args, options);
+        EXPECT_EQ(run.Status, 1);
+        for (const std::string& part : c.Says) EXPECT_NE(run.Err.find(part), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
+    EXPECT_FALSE(TTempDir::Exists(Dir.File("out.bmp")));
+    EXPECT_FALSE(TTempDir::Exists(Dir.File("out.raw")));
 }
 
 // Run under a file-size limit with SIGXFSZ at its default action, which ends
