@@ -70,6 +70,10 @@ const char* const HelpText =
     "A raw band shorter than its size is refused; one that is longer is read\n"
     "from its first byte, with a warning.\n"
     "\n"
+    "An output never replaces an input band or its descriptor, nor anything but\n"
+    "a regular file; a symbolic link is followed. A raw image and its descriptor\n"
+    "are saved together or not at all.\n"
+    "\n"
     "Exit status: 0 done (warnings aside), 1 a file that cannot be read, is\n"
     "refused or cannot be written, or bands that do not fit the index, 2 a\n"
     "command line that is not understood.\n";
@@ -492,12 +496,44 @@ std::vector<TByteRasterPtr> ReadBandFiles(const std::vector<TBandFile>& bands, c
 
 // ---- Output files ----
 
+// Every file a command reads: the bands, and for each raw band whatever
+// stands at its descriptor path (a descriptor, or somebody's file that only
+// carries the name).
+struct TInputFile {
+    std::string Path;
+    std::string Band;  // the band it belongs to
+};
+
+std::vector<TInputFile> InputFiles(const std::vector<std::string>& bandPaths)
+{
+    std::vector<TInputFile> inputs;
+    for (const std::string& band : bandPaths) {
+        inputs.push_back({band, band});
+        if (!EndsWithBmp(band)) inputs.push_back({DescriptorPathFor(band), band});
+    }
+    return inputs;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const std::string::size_type slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// `path` is an output file; `label` how the message names it. Compared by
+// file, not by name: "./b3.raw", a hard link or a symbolic link to an input
+// is that input all the same, and an output follows symbolic links.
+void RefuseInputAsOutput(const std::string& path, const std::string& label, const std::vector<TInputFile>& inputs)
+{
+    for (const TInputFile& input : inputs) {
+        if (!SameFile(path, input.Path)) continue;
+        const std::string what =
+            input.Path == input.Band ? "the band " + input.Band
+                                     : input.Path + ", the descriptor of the band " + input.Band;
+        throw TDataError{label + ": is the same file as " + what + "; an input is never written over"};
+    }
 }
 
 // Checked before any band is read: a scene takes a while to read and compute,
@@ -512,15 +548,48 @@ void CheckOutputPlace(const std::string& path)
         throw TDataError{path + ": the folder " + folder + " does not exist"};
 }
 
-[[noreturn]] void NotWritten(const std::string& path)
+// A single output file (a bitmap or a histogram).
+void CheckOutputFile(const std::string& path, const std::vector<TInputFile>& inputs)
 {
-    throw TDataError{path + ": cannot be written (nothing was saved under that name)"};
+    CheckOutputPlace(path);
+    RefuseInputAsOutput(path, path, inputs);
+    const std::string problem = ReplaceProblem(path);
+    if (!problem.empty()) throw TDataError{path + ": " + problem + "; only regular files are replaced"};
+}
+
+// A raw image and the descriptor written beside it.
+void CheckOutputPair(const std::string& path, const std::string& descriptor, const std::vector<TInputFile>& inputs)
+{
+    CheckOutputPlace(path);
+    RefuseInputAsOutput(path, path, inputs);
+    RefuseInputAsOutput(descriptor, descriptor + " (the descriptor of " + path + ")", inputs);
+    const std::string problem = ReplaceProblem(path);
+    if (!problem.empty()) throw TDataError{path + ": " + problem + "; only regular files are replaced"};
+    const std::string pairProblem = RawPairProblem(path, descriptor);
+    if (!pairProblem.empty()) throw TDataError{pairProblem};
+}
+
+std::string Reason(const std::string& why)
+{
+    return why.empty() ? std::string() : " (" + why + ")";
 }
 
 void WriteTextFile(const std::string& path, const std::string& text)
 {
     TAtomicFile file(path);
-    if (!(file.Open() && file.Write(text) && file.Commit())) NotWritten(path);
+    if (!(file.Open() && file.Write(text) && file.Commit()))
+        throw TDataError{path + ": cannot be written" + Reason(file.Error()) + "; nothing was saved under that name"};
+}
+
+void WriteRawOutput(const std::string& path, const std::string& descriptor, const TByteRaster& image)
+{
+    const TPairWrite written = WriteRawPair(path, descriptor, image);
+    if (written.Ok) return;
+    if (written.FirstReplaced)
+        throw TDataError{written.Failed + ": cannot be written" + Reason(written.Why) + "; the image was saved as " +
+                         path + " but its descriptor was not"};
+    throw TDataError{written.Failed + ": cannot be written" + Reason(written.Why) + "; nothing was saved, " + path +
+                     " and " + descriptor + " are as they were"};
 }
 
 void FlushOrFail(std::ostream& out)
@@ -573,7 +642,13 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     const TBandCheck check = CheckBands(set, code);
     if (check != TBandCheck::Ok) throw TBandRefusal{BandCheckMessage(check)};
 
-    CheckOutputPlace(output);
+    std::vector<std::string> bandPaths;
+    for (const TBandArg& band : bands) bandPaths.push_back(band.Path);
+    const std::vector<TInputFile> inputs = InputFiles(bandPaths);
+    if (bitmapOutput)
+        CheckOutputFile(output, inputs);
+    else
+        CheckOutputPair(output, descriptor, inputs);
 
     std::vector<TBandFile> files;
     for (const TBandArg& band : bands) files.push_back(ProbeBand(band.Path, size));
@@ -603,14 +678,10 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     for (TByteRasterPtr& band : set.BandRaster) band.reset();
 
     if (bitmapOutput) {
-        if (WriteBitmap(output, *index, index->Columns(), index->Lines()) != 0) NotWritten(output);
+        if (WriteBitmap(output, *index, index->Columns(), index->Lines()) != 0)
+            throw TDataError{output + ": cannot be written; nothing was saved under that name"};
     } else {
-        // The image goes first: should it fail (a full disk is the likely
-        // cause) neither the old image nor its descriptor has been touched.
-        if (!WriteRawImage(output, *index)) NotWritten(output);
-        if (!WriteFiveNumberDescriptor(descriptor, index->Lines(), index->Columns()))
-            throw TDataError{descriptor + ": cannot be written; the image was saved as " + output +
-                             " but its descriptor was not"};
+        WriteRawOutput(output, descriptor, *index);
     }
     return CliOk;
 }
@@ -634,7 +705,7 @@ int HistogramCommand(int argc, const char* const* argv, std::ostream& out, std::
     const std::string path = OneFileOperand(parsed, "histogram");
     const std::optional<TRasterSize> size = SizeOption(parsed);
     const std::string output = OutputOption(parsed, false);
-    if (!output.empty()) CheckOutputPlace(output);
+    if (!output.empty()) CheckOutputFile(output, InputFiles({path}));
 
     const TByteRasterPtr band = ReadSingleBand(path, size, err);
     const std::string text = HistogramText(CountHistogram(band.get()));

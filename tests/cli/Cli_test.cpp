@@ -25,6 +25,7 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -831,6 +832,147 @@ TEST_F(CliTest, OnlyRegularFilesAreRead)
     }
 }
 
+// ---- What is written ----
+
+// Compared as files, not as names: another spelling, a symbolic link or a
+// hard link leads to the same bytes. Refused before anything is read or
+// written, so the folder is left exactly as it was.
+TEST_F(CliTest, AnOutputNeverReplacesAnInput)
+{
+    const std::string b3 = Raw("b3.raw", 1, 3, {30, 20, 10});
+    const std::string b4 = Raw("b4.raw", 1, 3, {10, 20, 30});
+    const std::string red = Bmp("red.bmp", 1, 3, {30, 20, 10});
+    std::filesystem::create_directory(Dir.File("sub"));
+    std::filesystem::create_symlink("b3.raw", Dir.File("link.raw"));
+    std::filesystem::create_symlink("b3.txt", Dir.File("linkdesc.bmp"));
+    std::filesystem::create_hard_link(b4, Dir.File("hard.raw"));
+    std::filesystem::create_hard_link(Dir.File("b4.txt"), Dir.File("hard4.txt"));
+
+    auto ndvi = [&](const std::string& red, const std::string& output) {
+        return std::vector<std::string>{"index", "--family", "landsat", "--band", "3=" + red, "--band",
+                                        "4=" + b4, "--index", "ndvi", "--output", output};
+    };
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Refused;  // the output file the line names
+    };
+    const std::vector<TCase> cases = {
+        {ndvi(b3, b3), b3},
+        {ndvi(b3, Dir.File("sub/../b3.raw")), Dir.File("sub/../b3.raw")},
+        {ndvi(b3, Dir.File("link.raw")), Dir.File("link.raw")},
+        {ndvi(b3, Dir.File("hard.raw")), Dir.File("hard.raw")},
+        // The descriptor written beside the image would be an input's.
+        {ndvi(b3, Dir.File("b3.dat")), Dir.File("b3.txt")},
+        {ndvi(b3, Dir.File("hard4.raw")), Dir.File("hard4.txt")},
+        {ndvi(b3, Dir.File("linkdesc.bmp")), Dir.File("linkdesc.bmp")},
+        {ndvi(red, red), red},
+        {{"histogram", b3, "--output", Dir.File("b3.txt")}, Dir.File("b3.txt")},
+        {{"histogram", b3, "--output", Dir.File("link.raw")}, Dir.File("link.raw")},
+    };
+    const std::map<std::string, std::string> before = Snapshot(Dir.Path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err.rfind("veridan-cli: " + c.Refused, 0), 0u) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(Snapshot(Dir.Path()), before);
+    }
+}
+
+// A folder, a FIFO or a device where an output (or the descriptor beside
+// it) would go is left as it is: the run is refused before anything is read.
+TEST_F(CliTest, OnlyRegularFilesAreReplaced)
+{
+    const std::string b3 = Raw("b3.raw", 1, 3, {30, 20, 10});
+    const std::string b4 = Raw("b4.raw", 1, 3, {10, 20, 30});
+    std::vector<std::string> fifos;
+    for (const char* name : {"fifo.raw", "fifo.bmp", "fifopair.txt", "fifo.hist"}) {
+        ASSERT_EQ(::mkfifo(Dir.File(name).c_str(), 0644), 0);
+        fifos.push_back(Dir.File(name));
+    }
+    std::filesystem::create_directory(Dir.File("folderpair.txt"));
+    // A device of our own, where the system lets us make one; /dev/null is
+    // not put at stake.
+    const bool device = ::mknod(Dir.File("device.raw").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+    auto ndvi = [&](const std::string& output) {
+        return std::vector<std::string>{"index", "--family", "landsat", "--band", "3=" + b3, "--band",
+                                        "4=" + b4, "--index", "ndvi", "--output", Dir.File(output)};
+    };
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Refused;
+    };
+    std::vector<TCase> cases = {
+        {ndvi("fifo.raw"), "fifo.raw"},
+        {ndvi("fifo.bmp"), "fifo.bmp"},
+        {ndvi("fifopair.raw"), "fifopair.txt"},
+        {ndvi("folderpair.raw"), "folderpair.txt"},
+        {{"histogram", b3, "--output", Dir.File("fifo.hist")}, "fifo.hist"},
+    };
+    if (device) cases.push_back({ndvi("device.raw"), "device.raw"});
+    const std::map<std::string, std::string> before = Snapshot(Dir.Path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Refused);
+        TRunOptions options;
+        options.Fifos = fifos;
+        const TRun run = RunCli(c.Args, options);
+        EXPECT_FALSE(run.OpenedFifo);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find(Dir.File(c.Refused)), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(Snapshot(Dir.Path()), before);
+    }
+}
+
+// A symbolic link output is followed: the file it points at is replaced
+// whole and keeps its permission bits, and the link stays a link.
+TEST_F(CliTest, ASymbolicLinkOutputReplacesItsTarget)
+{
+    const std::string b3 = Raw("b3.raw", 1, 3, {30, 20, 10});
+    const std::string b4 = Raw("b4.raw", 1, 3, {10, 20, 30});
+    std::filesystem::create_directory(Dir.File("keep"));
+    struct TTarget {
+        const char* Link;
+        const char* File;
+        std::filesystem::perms Mode;
+    };
+    using std::filesystem::perms;
+    const std::vector<TTarget> targets = {
+        {"ndvi.raw", "keep/image.raw", perms::owner_read | perms::owner_write},
+        {"ndvi.txt", "keep/image.txt", perms::owner_read | perms::owner_write | perms::group_read},
+        {"hist", "keep/counts", perms::owner_read | perms::owner_write | perms::others_read},
+    };
+    for (const TTarget& t : targets) {
+        Dir.Write(t.File, "old");
+        std::filesystem::permissions(Dir.File(t.File), t.Mode);
+        std::filesystem::create_symlink(t.File, Dir.File(t.Link));
+    }
+    Dir.Write("keep/image.txt", "1\n3\n1\n0\n255\n");
+
+    TRun run = RunCli({"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi",
+                       "--output", Dir.File("ndvi.raw")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    run = RunCli({"histogram", b3, "--output", Dir.File("hist")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+
+    EXPECT_EQ(TTempDir::Read(Dir.File("keep/image.raw")), std::string("\0\177\376", 3));
+    EXPECT_EQ(TTempDir::Read(Dir.File("keep/image.txt")), "1\n3\n1\n0\n255\n");
+    EXPECT_EQ(TTempDir::Read(Dir.File("keep/counts")), HistogramOf({{10, 1}, {20, 1}, {30, 1}}));
+    for (const TTarget& t : targets) {
+        SCOPED_TRACE(t.Link);
+        EXPECT_TRUE(std::filesystem::is_symlink(Dir.File(t.Link)));
+        EXPECT_EQ(std::filesystem::status(Dir.File(t.File)).permissions(), t.Mode);
+    }
+    const std::vector<std::string> kept = {"counts", "image.raw", "image.txt"};
+    std::vector<std::string> inKeep;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.File("keep")))
+        inKeep.push_back(entry.path().filename().string());
+    std::sort(inKeep.begin(), inKeep.end());
+    EXPECT_EQ(inKeep, kept);
+}
+
 // The file-size field of a bitmap holds 32 bits. A scene too large for it is
 // refused before its bands are read: the band here claims 4 GB (a sparse
 // file), which the tool may not even allocate.
@@ -886,6 +1028,8 @@ TEST_F(CliTest, FailedWriteKeepsTheOldFiles)
     }
     const std::string b3 = Raw("b3.raw", 40, 40, red);
     const std::string b4 = Raw("b4.raw", 40, 40, nir);
+    const std::string small3 = Raw("small3.raw", 1, 3, {30, 20, 10});
+    const std::string small4 = Raw("small4.raw", 1, 3, {10, 20, 30});
     Dir.Write("out.raw", "old image");
     Dir.Write("out.txt", "5\n5\n1\n0\n255\n");
     Dir.Write("out.bmp", "old bitmap");
@@ -904,6 +1048,9 @@ TEST_F(CliTest, FailedWriteKeepsTheOldFiles)
     const std::vector<TCase> cases = {
         // A 1600-byte image cannot be written whole.
         {ndvi(b3, b4, "out.raw"), 1000, "out.raw"},
+        // A 3-byte image can, its 12-byte descriptor cannot: the image must
+        // not be renamed over the old one all the same.
+        {ndvi(small3, small4, "out.raw"), 8, "out.txt"},
         {ndvi(b3, b4, "out.bmp"), 1000, "out.bmp"},
         // 256 counts take about 512 bytes.
         {{"histogram", b3, "--output", Dir.File("hist")}, 300, "hist"},
