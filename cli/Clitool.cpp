@@ -678,8 +678,9 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     for (TByteRasterPtr& band : set.BandRaster) band.reset();
 
     if (bitmapOutput) {
-        if (WriteBitmap(output, *index, index->Columns(), index->Lines()) != 0)
-            throw TDataError{output + ": cannot be written; nothing was saved under that name"};
+        std::string why;
+        if (WriteBitmap(output, *index, index->Columns(), index->Lines(), &why) != 0)
+            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
     } else {
         WriteRawOutput(output, descriptor, *index);
     }

@@ -382,16 +382,23 @@ std::string BitmapSizeProblem(int64_t columns, int64_t lines)
     return "";
 }
 
-int WriteBitmap(const std::string& fileName, const TByteRaster& raster, int32_t columns, int32_t lines)
+int WriteBitmap(const std::string& fileName, const TByteRaster& raster, int32_t columns, int32_t lines,
+                std::string* why)
 {
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return -1;
+    };
     TGrayLayout layout;
-    if (!GrayLayout(raster, columns, lines, layout)) return -1;
+    if (!GrayLayout(raster, columns, lines, layout))
+        return fail(BitmapSizeProblem(columns, lines).empty() ? "the raster is smaller than the image"
+                                                              : BitmapSizeProblem(columns, lines));
     try {
         TAtomicFile file(fileName);
-        if (!file.Open()) return -1;
+        if (!file.Open()) return fail(file.Error());
         uint8_t header[GrayDataOffset];
         FillGrayHeader(header, columns, lines, layout);
-        if (!file.Write(header, sizeof header)) return -1;
+        if (!file.Write(header, sizeof header)) return fail(file.Error());
         // Rows go out in chunks of about 1 MB: one write per row would cost a
         // system call for every 4 bytes of a one-column image.
         if (layout.StoredRow > 0 && lines > 0) {
@@ -402,13 +409,13 @@ int WriteBitmap(const std::string& fileName, const TByteRaster& raster, int32_t 
                 PackRow(chunk.data() + used, raster, line, columns, layout.StoredRow);
                 used += layout.StoredRow;
                 if (used == chunk.size() || line == 0) {
-                    if (!file.Write(chunk.data(), used)) return -1;
+                    if (!file.Write(chunk.data(), used)) return fail(file.Error());
                     used = 0;
                 }
             }
         }
-        return file.Commit() ? 0 : -1;
+        return file.Commit() ? 0 : fail(file.Error());
     } catch (const std::bad_alloc&) {
-        return -1;
+        return fail("not enough memory");
     }
 }

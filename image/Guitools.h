@@ -119,7 +119,9 @@ TByteRasterPtr ReadBitmapBytes(const uint8_t* data, std::size_t size, TBitmapInf
 // partial file under fileName (an older file of that name is kept). Refused
 // (-1) when a size is negative, the raster is smaller than columns x lines
 // or the file would outgrow the format's 32-bit size fields.
-int WriteBitmap(const std::string& fileName, const TByteRaster& raster, int32_t columns, int32_t lines);
+// `why` receives the reason of a failure ("File too large").
+int WriteBitmap(const std::string& fileName, const TByteRaster& raster, int32_t columns, int32_t lines,
+                std::string* why = nullptr);
 // Empty when an 8-bit bitmap of columns x lines fits the format's 32-bit
 // size fields, otherwise a message that says so and suggests raw output.
 std::string BitmapSizeProblem(int64_t columns, int64_t lines);

@@ -92,9 +92,11 @@ void SaveIndexImage()
                               "Nothing was changed: an earlier %3 and %4 are left as they were.")
                           .arg(Q(written.Failed), Q(written.Why), Q(rawPath), Q(descriptor)));
     }
-    const bool written = WriteBitmap(m.SavePath, raster, raster.Columns(), raster.Lines()) == 0;
+    std::string why;
+    const bool written = WriteBitmap(m.SavePath, raster, raster.Columns(), raster.Lines(), &why) == 0;
     SetScreenCursor(crArrow);
     if (!written)
-        MessageBox(QString("The file %1 could not be written; nothing was saved under that name.").arg(Q(m.SavePath)),
+        MessageBox(QString("The file %1 could not be written (%2); nothing was saved under that name.")
+                       .arg(Q(m.SavePath), Q(why)),
                    "ERROR");
 }

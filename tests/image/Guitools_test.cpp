@@ -634,7 +634,9 @@ TEST(WriteBitmap, FailureHalfWayKeepsTheOlderFile)
     {
         TFileSizeLimit limit(5000);
         ASSERT_TRUE(limit.Active());
-        EXPECT_EQ(WriteBitmap(path, raster, 100, 100), -1);
+        std::string why;
+        EXPECT_EQ(WriteBitmap(path, raster, 100, 100, &why), -1);
+        EXPECT_EQ(why, "File too large") << "the system's reason, for the message";
     }
     EXPECT_EQ(TTempDir::Read(path), "older file");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"keep.bmp"}));

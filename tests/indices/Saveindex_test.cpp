@@ -191,7 +191,7 @@ TEST_F(TSaveIndexTest, WhatIsNotTheSavesOwnIsNeverWrittenOver)
     const std::string notes = "calibration notes\n";
     Dir.Write("notes.txt", notes);
     ASSERT_EQ(::mkfifo(Dir.File("pipe.bmp").c_str(), 0600), 0);
-    const std::string red = TTempDir::Read(Dir.File("red.raw"));
+    const std::string red = TTempDir::Read(Dir.File("red.raw"));  // a band of the open set
     const std::string redText = TTempDir::Read(Dir.File("red.txt"));
     struct TCase {
         const char* Typed;
@@ -203,7 +203,7 @@ TEST_F(TSaveIndexTest, WhatIsNotTheSavesOwnIsNeverWrittenOver)
         {"red", 1, "red.raw"},      // a band of the open set (the dialog opens in its folder)
         {"red.raw", 1, "red.raw"},
         {"red.raw", 2, nullptr},    // "red.raw.bmp" is nobody's: saved
-        {"pipe", 2, "pipe.bmp"},    // a FIFO
+        {"pipe", 2, "pipe.bmp could not be written (is a device, a FIFO or a socket, not a regular file)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Typed);
