@@ -343,6 +343,13 @@ void TImageWindow::mousePressEvent(QMouseEvent* event)
     PaintBoxMouseDown(event->button(), p.x(), p.y());
 }
 
+void TImageWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt delivers the second press of a quick pair as a double click; to the
+    // user it is one more zoom click like any other.
+    mousePressEvent(event);
+}
+
 void TImageWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = ToPaintBox(event->position().toPoint());

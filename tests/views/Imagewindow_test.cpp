@@ -59,6 +59,18 @@ protected:
                       Qt::NoModifier);
         QCoreApplication::sendEvent(w->PaintBox, &r);
     }
+    // A quick pair of clicks as Qt delivers it: the second press comes as a
+    // double click.
+    static void QuickPair(TImageWindow* w, Qt::MouseButton button, QPoint at)
+    {
+        const QPoint global = w->PaintBox->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+            QMouseEvent e(type, at, global, button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->PaintBox, &e);
+        }
+    }
     static void Move(TImageWindow* w, QPoint at)
     {
         QMouseEvent e(QEvent::MouseMove, at, w->PaintBox->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -111,6 +123,28 @@ TEST_F(TImageWindowTest, ZoomClicksStepOneLevelAndWriteTheScaleIntoTheCaption)
     // The last click, made at 1:3 on (4, 4), named image point (12, 12).
     EXPECT_EQ(ImageForm->ZoomCentreColumn, 12);
     EXPECT_EQ(ImageForm->ZoomCentreLine, 12);
+}
+
+TEST_F(TImageWindowTest, QuickClicksEachCountAsOneZoomClick)
+{
+    const auto image = Gray(40, 30, ColumnPlusLine);
+    ShowBand(*image, "Band 2");
+
+    // With the Zoom button up a double click changes nothing either.
+    const TView before = View(ImageForm);
+    QuickPair(ImageForm, Qt::LeftButton, {4, 4});
+    EXPECT_EQ(View(ImageForm), before);
+
+    MainForm->ZoomSpeedButton->click();
+    // Four quick left clicks: four levels up, 1:1 -> 5:1.
+    QuickPair(ImageForm, Qt::LeftButton, {4, 4});
+    QuickPair(ImageForm, Qt::LeftButton, {4, 4});
+    EXPECT_EQ(ImageForm->ZoomFactor, 5);
+    EXPECT_EQ(ImageForm->Caption(), "Band 2 (5:1) ");
+    // Two quick right clicks: two levels down.
+    QuickPair(ImageForm, Qt::RightButton, {4, 4});
+    EXPECT_EQ(ImageForm->ZoomFactor, 3);
+    EXPECT_EQ(ImageForm->Caption(), "Band 2 (3:1) ");
 }
 
 TEST_F(TImageWindowTest, ClicksPastTwentyToOneOrOneToTwentyChangeNothing)
