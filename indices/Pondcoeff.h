@@ -32,8 +32,10 @@ public:
     QLineEdit* CoeffEdit;
     QPushButton* BitBtn1;  // OK
 
-    // c; 0 until the user gives one, then the last value for the whole run.
-    double Coefficient = 0;
+    // c; the plain NDVI (1) until the user gives another, then the last
+    // value for the whole run. A first OK must not give c = 0, which makes
+    // every pixel (N - 0) / (N + 0) = 1: a uniform image.
+    double Coefficient = 1;
 
 public slots:
     void RadioButton1Click();

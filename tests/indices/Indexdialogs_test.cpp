@@ -279,8 +279,8 @@ TEST_F(TIndexDialogsTest, CoefficientDialogFollowsTheLastActionAndOkResetsTheCho
     EXPECT_EQ(PondCoeffForm->CoeffEdit->parentWidget(), PondCoeffForm->GroupBox2);
     EXPECT_EQ(PondCoeffForm->BitBtn1->text(), "OK");
 
-    // At start: no value, no choice, no edit box.
-    EXPECT_EQ(PondCoeffForm->Coefficient, 0);
+    // At start: the plain NDVI's coefficient, no choice, no edit box.
+    EXPECT_EQ(PondCoeffForm->Coefficient, 1);
     EXPECT_TRUE(Checked(*PondCoeffForm).isEmpty());
     EXPECT_TRUE(PondCoeffForm->GroupBox2->isHidden());
     EXPECT_TRUE(PondCoeffForm->CoeffEdit->text().isEmpty());
@@ -355,4 +355,77 @@ TEST_F(TIndexDialogsTest, LValueDialogTakesTheTypedNumberAndKeepsItsText)
     });
     EXPECT_EQ(ShowModal(*LValueForm), QDialog::Accepted);
     EXPECT_EQ(LValueForm->LFactor, 0.5);
+}
+
+namespace {
+
+// One line of three pixels, Landsat red (TM3) and near infrared (TM4):
+// (R, N) = (0, 1), (10, 30), (20, 20). The scaled gray tone of the middle
+// pixel tells which parameter the computation used.
+class TParameterHandOffTest : public TProgramTest {
+protected:
+    void SetUp() override
+    {
+        TProgramTest::SetUp();
+        ScriptOpen(1, {{3, RawBand("red.raw", 1, 3, std::vector<uint8_t>{0, 10, 20})},
+                       {4, RawBand("nir.raw", 1, 3, std::vector<uint8_t>{1, 30, 20})}});
+        MainForm->OpenClick();
+    }
+    // Runs Treatment with the index of `radio` in the Landsat dialog; the
+    // parameter dialog `parameterForm` is answered by `answer`.
+    std::vector<int> Treat(const char* radio, const QString& parameterForm, std::function<void(QDialog&)> answer)
+    {
+        Driver.Dialog("DiagTreatmentForm", [radio](QDialog& d) {
+            Click(d, radio);
+            Click(d, "BitBtn1");
+        });
+        Driver.Dialog(parameterForm, std::move(answer));
+        MainForm->TreatmentClick();
+        std::vector<int> v;
+        if (const TByteRaster* r = MainForm->IndexRaster.get())
+            for (int column = 0; column < r->Columns(); ++column) v.push_back((*r)[0][column]);
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(TParameterHandOffTest, EachNdviAndSaviOfASessionComputesWithItsDialogsValue)
+{
+    // The first NDVI, OK at once. c = 1: (N - R) / (N + R) = 1, 0.5, 0 ->
+    // 254, 127, 0. (With c = 0 every pixel would be N / N = 1: one gray tone.)
+    EXPECT_EQ(Treat("RadioButton6", "PondCoeffForm", [](QDialog& d) { Click(d, "BitBtn1"); }),
+              (std::vector<int>{254, 127, 0}));
+    EXPECT_EQ(MainForm->IndexTitle, " Normalized Difference Vegetation Index - ");
+
+    // c = 0.801: (30 - 8.01) / 38.01 = 0.57853 and 3.98 / 36.02 = 0.11049
+    // beside 1; (0.57853 - 0.11049) / (1 - 0.11049) * 254 = 133.65 -> 133.
+    EXPECT_EQ(Treat("RadioButton6", "PondCoeffForm",
+                    [](QDialog& d) {
+                        Click(d, "RadioButton1");
+                        Click(d, "BitBtn1");
+                    }),
+              (std::vector<int>{254, 133, 0}));
+    // The next NDVI, OK at once, keeps 0.801.
+    EXPECT_EQ(Treat("RadioButton6", "PondCoeffForm", [](QDialog& d) { Click(d, "BitBtn1"); }),
+              (std::vector<int>{254, 133, 0}));
+    // A typed 0.9: 0.53846 and 0.05263 beside 1 -> 130.
+    EXPECT_EQ(Treat("RadioButton6", "PondCoeffForm",
+                    [](QDialog& d) {
+                        Click(d, "RadioButton2");
+                        Type(d, "CoeffEdit", "0.9");
+                        Click(d, "BitBtn1");
+                    }),
+              (std::vector<int>{254, 130, 0}));
+
+    // L = 0.25: 1 / 1.25 * 1.25 = 1, 20 / 40.25 * 1.25 = 0.62112, 0 -> 157
+    // (L = 0.5 would give 188, L = 0 gives 127).
+    EXPECT_EQ(Treat("RadioButton7", "LValueForm",
+                    [](QDialog& d) {
+                        Type(d, "LValueEdit", "0.25");
+                        Click(d, "BitBtn1");
+                    }),
+              (std::vector<int>{254, 157, 0}));
+    EXPECT_EQ(MainForm->IndexTitle, " Soil Adjusted Vegetation Index - ");
+    EXPECT_TRUE(Driver.Messages.empty());
 }
