@@ -19,12 +19,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 
 TMainForm* MainForm = nullptr;
@@ -241,7 +243,34 @@ void TMainForm::NextSpeedButtonClick() { NextBand(); }
 void TMainForm::ZoomSpeedButtonClick() { SetScreenCursor(ZoomDown() ? ZoomCursor : crArrow); }
 
 void TMainForm::Cascade1Click() { MdiArea->cascadeSubWindows(); }
-void TMainForm::Tile1Click() { MdiArea->tileSubWindows(); }
+void TMainForm::Tile1Click()
+{
+    // Horizontal tiling: the windows one above the other, each the full width
+    // of the frame (Qt's own tiling makes a grid, side by side for two).
+    // Minimised windows keep their place as icons along the bottom, and the
+    // tiles leave that strip free.
+    QList<QMdiSubWindow*> tiled;
+    int iconStrip = 0;
+    for (QMdiSubWindow* window : MdiArea->subWindowList()) {
+        if (!window->isVisible()) continue;
+        if (window->isMinimized())
+            iconStrip = std::max(iconStrip, window->height());
+        else
+            tiled << window;
+    }
+    if (tiled.isEmpty()) return;
+    const QRect area = MdiArea->viewport()->rect().adjusted(0, 0, 0, -iconStrip);
+    const int count = static_cast<int>(tiled.size());
+    int top = area.top();
+    for (int i = 0; i < count; ++i) {
+        // The odd pixels of the division are spread over the tiles; the last
+        // one ends exactly at the bottom.
+        const int bottom = area.top() + area.height() * (i + 1) / count;
+        if (tiled[i]->isMaximized()) tiled[i]->showNormal();
+        tiled[i]->setGeometry(area.left(), top, area.width(), bottom - top);
+        top = bottom;
+    }
+}
 void TMainForm::Previous1Click() { MdiArea->activatePreviousSubWindow(); }
 void TMainForm::Next1Click() { MdiArea->activateNextSubWindow(); }
 

@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdlib>
+
 using TMainWindowTest = TProgramTest;
 
 TEST_F(TMainWindowTest, StartsWithTheFrameTwoEmptyImageWindowsAndAnEmptyStatusBar)
@@ -144,4 +146,42 @@ TEST_F(TMainWindowTest, ExitClosesTheMainWindowAtOnce)
 {
     MainForm->ExitSpeedButton->click();
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(TMainWindowTest, TileStacksTheImageWindowsEachTheFullWidthOfTheFrame)
+{
+    QMdiArea* area = MainForm->MdiArea;
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    const QRect frame = area->viewport()->rect();
+
+    MainForm->Tile1->trigger();
+    const QRect upper = windows[0]->geometry(), lower = windows[1]->geometry();
+    EXPECT_EQ(upper.topLeft(), frame.topLeft());
+    EXPECT_EQ(upper.width(), frame.width());
+    EXPECT_EQ(lower.width(), frame.width());
+    EXPECT_EQ(lower.left(), frame.left());
+    EXPECT_EQ(lower.top(), upper.bottom() + 1);
+    EXPECT_EQ(lower.bottom(), frame.bottom());
+    EXPECT_LE(std::abs(upper.height() - lower.height()), 1);
+
+    // Tiling again after a cascade gives the same arrangement; a maximised
+    // window is put back into its tile.
+    MainForm->Cascade1->trigger();
+    windows[1]->showMaximized();
+    MainForm->Tile1->trigger();
+    EXPECT_FALSE(windows[1]->isMaximized());
+    EXPECT_EQ(windows[0]->geometry(), upper);
+    EXPECT_EQ(windows[1]->geometry(), lower);
+
+    // A closed (minimised) window keeps its icon; the other one takes the
+    // whole width and the height above the icon.
+    windows[0]->close();
+    ASSERT_TRUE(windows[0]->isMinimized());
+    MainForm->Tile1->trigger();
+    const QRect alone = windows[1]->geometry();
+    EXPECT_EQ(alone.topLeft(), frame.topLeft());
+    EXPECT_EQ(alone.width(), frame.width());
+    EXPECT_GT(alone.height(), lower.height());
+    EXPECT_FALSE(alone.intersects(windows[0]->geometry()));
 }
