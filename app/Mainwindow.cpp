@@ -216,6 +216,13 @@ void TMainForm::Separator(const char* name)
     ToolBar1->addWidget(gap);
 }
 
+QMenu* TMainForm::createPopupMenu()
+{
+    // Qt's menu of the bars would let a right click hide the tool bar, with no
+    // way to bring it back: the bars have no context menu.
+    return nullptr;
+}
+
 bool TMainForm::ZoomDown() const { return ZoomSpeedButton->isChecked(); }
 
 void TMainForm::SetPanel(int panel, const QString& text) { StatusPanel[panel]->setText(text); }

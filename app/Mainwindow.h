@@ -71,6 +71,7 @@ public:
     TFileDialog SavePictureDialog1{TFileDialog::Save, "SavePictureDialog1"};
 
     bool ZoomDown() const;
+    QMenu* createPopupMenu() override;
     void SetPanel(int panel, const QString& text);  // panel 0..2
 
 public slots:

@@ -1,6 +1,8 @@
 #include "Fixtures.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -184,4 +186,20 @@ TEST_F(TMainWindowTest, TileStacksTheImageWindowsEachTheFullWidthOfTheFrame)
     EXPECT_EQ(alone.width(), frame.width());
     EXPECT_GT(alone.height(), lower.height());
     EXPECT_FALSE(alone.intersects(windows[0]->geometry()));
+}
+
+TEST_F(TMainWindowTest, NoRightClickOnTheBarsOffersToHideTheToolBar)
+{
+    EXPECT_EQ(MainForm->createPopupMenu(), nullptr);
+    for (QWidget* bar : {static_cast<QWidget*>(MainForm->ToolBar1), static_cast<QWidget*>(MainForm->MainMenu),
+                         static_cast<QWidget*>(MainForm->OpenSpeedButton)}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        const QPoint at = bar->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QCoreApplication::sendEvent(bar, &event);
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup, nullptr);
+        if (popup) popup->close();
+        EXPECT_TRUE(MainForm->ToolBar1->isVisible());
+    }
 }
