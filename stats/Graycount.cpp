@@ -8,7 +8,7 @@ THistoCounts CountHistogram(const TByteRaster* raster)
     THistoCounts counts{};
     if (!raster) return counts;
     // Four interleaved tables keep successive equal bytes from stalling on one counter.
-    std::array<std::array<int32_t, 256>, 4> part{};
+    std::array<std::array<int64_t, 256>, 4> part{};
     const uint8_t* p = raster->Data();
     const std::size_t n = raster->Size();
     std::size_t i = 0;
@@ -42,18 +42,25 @@ int CountGrayTones(const TGrayImage* image)
     return static_cast<int>(std::count(seen.begin(), seen.end(), true));
 }
 
-int32_t MaxCount(const THistoCounts& counts)
+int64_t MaxCount(const THistoCounts& counts)
 {
-    int32_t best = 0;
-    for (int32_t c : counts) best = std::max(best, c);
+    int64_t best = 0;
+    for (int64_t c : counts) best = std::max(best, c);
     return best;
+}
+
+int BarEnd(int64_t count, int64_t maximum, int base)
+{
+    if (maximum <= 0 || count <= 0) return base;
+    const double fraction = static_cast<double>(count) / static_cast<double>(maximum);
+    return static_cast<int>((1.0 - fraction) * base);
 }
 
 std::string HistogramText(const THistoCounts& counts)
 {
     std::string text;
     text.reserve(256 * 4);
-    for (int32_t c : counts) {
+    for (int64_t c : counts) {
         text += std::to_string(c);
         text += '\n';
     }

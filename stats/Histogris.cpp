@@ -84,7 +84,7 @@ void THistoGrisForm::showEvent(QShowEvent* event)
 void THistoGrisForm::PaintBoxPaint()
 {
     CountSource();
-    const int32_t maximum = MaxCount(HistoCounts);
+    const int64_t maximum = MaxCount(HistoCounts);
 
     QPainter canvas(PaintBox);
     canvas.fillRect(PaintBox->rect(), PaintBox->palette().color(QPalette::Button));
@@ -93,16 +93,12 @@ void THistoGrisForm::PaintBoxPaint()
     // end point; one-pixel rectangles draw exactly those pixels.
     const QColor pen = Qt::black;
     const int base = PaintBox->height() - 5;
-    if (maximum > 0) {
-        for (int t = 0; t < 256; ++t) {
-            if (HistoCounts[t] == 0) continue;
-            const double fraction = static_cast<double>(HistoCounts[t]) / static_cast<double>(maximum);
-            const int top = static_cast<int>((1.0 - fraction) * base);  // the end point, not drawn
-            canvas.fillRect(QRect(t, top + 1, 1, base - top), pen);
-        }
-    }
     // With nothing counted there are no bars (and no 0 / 0): the empty axis
     // tells the user the image is empty.
+    for (int t = 0; t < 256; ++t) {
+        const int end = BarEnd(HistoCounts[t], maximum, base);
+        if (end < base) canvas.fillRect(QRect(t, end + 1, 1, base - end), pen);
+    }
     canvas.fillRect(QRect(0, base, 255, 1), pen);
     for (int x = 0; x <= 240; x += 20) canvas.fillRect(QRect(x, base + 1, 1, 4), pen);
 }

@@ -353,3 +353,24 @@ TEST_F(THistogramTest, AWriteThatFailsHalfWayKeepsTheEarlierFile)
     EXPECT_EQ(TTempDir::Read(target), "old\n");
     EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"hist.xls"});
 }
+
+TEST_F(THistogramTest, CountsOfTwoToTheThirtyOneAndMoreAreSavedTrue)
+{
+    // Counts as a scene of billions of pixels gives them, without the scene.
+    THistoCounts& counts = HistoGrisForm->HistoCounts;
+    counts.fill(0);
+    counts[0] = int64_t{1} << 31;
+    counts[9] = 3'000'000'000;
+    counts[255] = (int64_t{1} << 32) + 7;
+    Driver.File("SaveDialog1", QString::fromStdString(Dir.File("big")));
+    HistoGrisForm->BitBtnSaveClick();
+
+    std::string expected;
+    for (int t = 0; t < 256; ++t) expected += std::to_string(counts[t]) + "\n";
+    const std::string text = TTempDir::Read(Dir.File("big.xls"));
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.substr(0, 11), "2147483648\n");
+    EXPECT_NE(text.find("\n3000000000\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 11), "4294967303\n");
+    EXPECT_TRUE(Driver.Messages.empty());
+}
