@@ -109,7 +109,9 @@ bool TFileDialog::Execute()
     const QStringList filters = NameFilters();
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
-    if (!FileName.isEmpty()) dialog.selectFile(FileName);
+    // Only the remembered name is offered, never its folder: selecting a whole
+    // path would take the dialog away from the folder it must open in.
+    if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     FileName = dialog.selectedFiles().first();
     LastFolder = QFileInfo(FileName).absolutePath();

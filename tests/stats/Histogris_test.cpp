@@ -3,11 +3,14 @@
 #include "Histogris.h"
 #include "Selecthisto.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -373,4 +376,32 @@ TEST_F(THistogramTest, CountsOfTwoToTheThirtyOneAndMoreAreSavedTrue)
     EXPECT_NE(text.find("\n3000000000\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 11), "4294967303\n");
     EXPECT_TRUE(Driver.Messages.empty());
+}
+
+TEST_F(THistogramTest, TheRealSaveDialogOpensInWorkDirNotWhereTheLastFileWent)
+{
+    TTempDir earlier;
+    MainForm->IndexRaster = Filled(5, 3, 0);
+    HistoGrisForm->CountSource();
+    MainForm->WorkDir = Dir.Path();
+    // The last histogram went to another folder; the dialog still holds its name.
+    HistoGrisForm->SaveDialog1.FileName = QString::fromStdString(earlier.File("hist"));
+
+    SetToolkitDriver(nullptr);  // the platform's own dialog, answered by a timer
+    QString folder;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                folder = d->directory().absolutePath();
+                QMetaObject::invokeMethod(d, "accept");  // the name offered, as it stands
+                if (d->isVisible()) d->reject();
+            }
+    });
+    HistoGrisForm->BitBtnSaveClick();
+    SetToolkitDriver(&Driver);
+
+    EXPECT_EQ(folder.toStdString(), Dir.Path());
+    EXPECT_EQ(MainForm->HistoFileName, Dir.File("hist"));
+    EXPECT_EQ(TTempDir::Read(Dir.File("hist.xls")), CountsFile({{0, 15}}));
+    EXPECT_TRUE(earlier.Entries().empty());
 }

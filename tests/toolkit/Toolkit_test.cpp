@@ -12,6 +12,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <ostream>
+
+// Texts print as text when an expectation fails.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,4 +133,42 @@ TEST(TToolkitSmokeTest, TheScreenCursorFollowsTheProgramsMode)
     SetScreenCursor(crArrow);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(ScreenCursor(), crArrow);
+}
+
+TEST(TToolkitSmokeTest, RealFileDialogOpensInItsFolderWhateverNameItRemembers)
+{
+    TTempDir work;
+    TTempDir elsewhere;
+    TFileDialog save(TFileDialog::Save);
+    save.Title = "SAVE RESULT";
+    save.Filter = "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+    // The last save went to another folder; this one must start in InitialDir.
+    save.FileName = QString::fromStdString(elsewhere.File("result"));
+    save.InitialDir = QString::fromStdString(work.Path());
+
+    QString folder, offered;
+    AnswerSoon<QFileDialog>([&](QFileDialog& d) {
+        folder = d.directory().absolutePath();
+        if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) offered = name->text();
+        QMetaObject::invokeMethod(&d, "accept");  // the user takes what is offered
+    });
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(folder.toStdString(), work.Path());
+    EXPECT_EQ(offered, "result");
+    EXPECT_EQ(save.FileName.toStdString(), work.File("result"));
+
+    // The same holds for an open dialog, whose remembered file is elsewhere.
+    const std::string band = elsewhere.Write("b1.raw", "x");
+    work.Write("b2.raw", "y");
+    TFileDialog open;
+    open.Title = "OPEN LANDSAT BAND 1";
+    open.Filter = "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+    open.FileName = QString::fromStdString(band);
+    open.InitialDir = QString::fromStdString(work.Path());
+    AnswerSoon<QFileDialog>([&](QFileDialog& d) {
+        folder = d.directory().absolutePath();
+        QMetaObject::invokeMethod(&d, "reject");
+    });
+    EXPECT_FALSE(open.Execute());
+    EXPECT_EQ(folder.toStdString(), work.Path());
 }
