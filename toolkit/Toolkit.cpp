@@ -1,6 +1,7 @@
 #include "Toolkit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -75,6 +76,14 @@ int ScreenCursor() { return CurrentCursor; }
 
 TFileDialog::TFileDialog(TKind kind, QString objectName) : Kind(kind), Name(std::move(objectName)) {}
 
+QStringList TFileDialog::Descriptions() const
+{
+    const QStringList parts = Filter.split('|');
+    QStringList descriptions;
+    for (int i = 0; i + 1 < parts.size(); i += 2) descriptions << parts[i];
+    return descriptions;
+}
+
 QStringList TFileDialog::NameFilters() const
 {
     const QStringList parts = Filter.split('|');
@@ -106,16 +115,31 @@ bool TFileDialog::Execute()
     dialog.setFileMode(Kind == Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Saves replace existing files without asking, as every save of the program does.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The user reads each filter as the program words it ("Raw Files [*.raw]");
+    // the pattern Qt is given in parentheses stays hidden but still filters.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList filters = NameFilters();
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
+    // Qt tidies the blanks of the text it shows; put back the words exactly.
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    const QStringList descriptions = Descriptions();
+    if (types && types->count() == descriptions.size())
+        for (int i = 0; i < types->count(); ++i) types->setItemText(i, descriptions[i]);
     // Only the remembered name is offered, never its folder: selecting a whole
     // path would take the dialog away from the folder it must open in.
     if (!FileName.isEmpty()) dialog.selectFile(QFileInfo(FileName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     FileName = dialog.selectedFiles().first();
     LastFolder = QFileInfo(FileName).absolutePath();
-    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    // The entry's position, not its text, says which filter was chosen: two
+    // texts may read alike once Qt has shortened them.
+    int chosen = types && types->count() == filters.size() ? types->currentIndex() : -1;
+    if (chosen < 0) {
+        const QString selected = dialog.selectedNameFilter();
+        chosen = filters.indexOf(selected);
+        if (chosen < 0) chosen = descriptions.indexOf(selected);
+    }
     FilterIndex = chosen >= 0 ? chosen + 1 : 1;
     return true;
 }

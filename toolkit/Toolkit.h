@@ -52,6 +52,8 @@ public:
 
     // "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp" -> Qt's name filters.
     QStringList NameFilters() const;
+    // The same filter's descriptions, as the user reads them in the dialog.
+    QStringList Descriptions() const;
 };
 
 // What tests put in place of the platform.

@@ -4,7 +4,10 @@
 #include "Tempdir.h"
 #include "Toolkit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <ostream>
 
 // Texts print as text when an expectation fails.
@@ -33,6 +37,25 @@ void AnswerSoon(std::function<void(T&)> answer)
                 return;
             }
     });
+}
+
+// The names the dialog's file list shows, once its folder has been read (the
+// folder is read in the background): waits until `until` holds them, or 5 s.
+QStringList ListedNames(QFileDialog& d, const std::function<bool(const QStringList&)>& until)
+{
+    auto* list = d.findChild<QAbstractItemView*>("listView");
+    QStringList names;
+    const QDeadlineTimer deadline(5000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        names.clear();
+        if (!list) break;
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row)
+            names << list->model()->index(row, 0, root).data().toString();
+        names.sort();
+    } while (!until(names) && !deadline.hasExpired());
+    return names;
 }
 
 }  // namespace
@@ -171,4 +194,51 @@ TEST(TToolkitSmokeTest, RealFileDialogOpensInItsFolderWhateverNameItRemembers)
     });
     EXPECT_FALSE(open.Execute());
     EXPECT_EQ(folder.toStdString(), work.Path());
+}
+
+TEST(TToolkitSmokeTest, RealFileDialogShowsEachFilterAsWordedAndItsPatternStillFilters)
+{
+    TTempDir dir;
+    dir.Write("a.raw", "x");
+    dir.Write("b.bmp", "x");
+    dir.Write("c.txt", "x");
+    TFileDialog open;
+    open.Title = "OPEN BAND XS4";
+    // Blanks, a brace and parentheses in a description are the user's words too.
+    open.Filter = "Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp| Text  (notes) |*.txt";
+    open.InitialDir = QString::fromStdString(dir.Path());
+    open.FilterIndex = 2;
+
+    QStringList shown, first, second, third;
+    int current = -1;
+    AnswerSoon<QFileDialog>([&](QFileDialog& d) {
+        auto* types = d.findChild<QComboBox*>("fileTypeCombo");
+        if (!types) {
+            ADD_FAILURE() << "no list of file types";
+            d.reject();
+            return;
+        }
+        for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+        current = types->currentIndex();
+        second = ListedNames(d, [](const QStringList& n) { return n.contains("b.bmp"); });
+        // The user picks the first entry from the list, then the third.
+        types->setCurrentIndex(0);
+        emit types->activated(0);
+        first = ListedNames(d, [](const QStringList& n) { return n.contains("a.raw"); });
+        types->setCurrentIndex(2);
+        emit types->activated(2);
+        third = ListedNames(d, [](const QStringList& n) { return n.contains("c.txt"); });
+        // ... and types the name.
+        if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) name->setText("c.txt");
+        QMetaObject::invokeMethod(&d, "accept");
+        if (d.isVisible()) d.reject();  // refused: the test fails, but does not hang
+    });
+    ASSERT_TRUE(open.Execute());
+    EXPECT_EQ(shown, QStringList({"Raster Images [*.raw}", "Bitmaps [*.bmp]", " Text  (notes) "}));
+    EXPECT_EQ(current, 1);  // FilterIndex 2 chosen before the dialog opened
+    EXPECT_EQ(second, QStringList({"b.bmp"}));
+    EXPECT_EQ(first, QStringList({"a.raw"}));
+    EXPECT_EQ(third, QStringList({"c.txt"}));
+    EXPECT_EQ(open.FilterIndex, 3);
+    EXPECT_EQ(open.FileName.toStdString(), dir.File("c.txt"));
 }
