@@ -5,9 +5,11 @@
 #include "Selecthisto.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 THistoGrisForm* HistoGrisForm = nullptr;
@@ -71,6 +73,35 @@ void THistoGrisForm::CountSource()
     // Each raster is counted at its own size, never at the image set's: a band
     // or index image of another size must not be read past its end.
     HistoCounts = CountHistogram(source);
+}
+
+void THistoGrisForm::KeepOnTheScreen(bool guessTitleBar)
+{
+    QRect frame = frameGeometry();
+    // A frame not known yet (the window manager adds it on showing): a title
+    // bar's height keeps the bottom, and with it the Save button, on screen.
+    if (guessTitleBar && frame == geometry())
+        frame.setTop(frame.top() - style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    frame.moveTopLeft(pos());
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen) screen = QGuiApplication::screenAt(pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QPoint placed = KeepOnScreen(frame, screen->availableGeometry()).topLeft();
+    if (placed != pos()) move(placed);
+}
+
+void THistoGrisForm::setVisible(bool visible)
+{
+    const bool showing = visible && !isVisible();
+    if (showing) {
+        // The platform window first, so that its frame is known where it can be.
+        create();
+        KeepOnTheScreen(true);
+    }
+    QDialog::setVisible(visible);
+    // Some platforms tell the frame only once the window is shown.
+    if (showing) KeepOnTheScreen(false);
 }
 
 void THistoGrisForm::showEvent(QShowEvent* event)

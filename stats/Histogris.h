@@ -49,6 +49,10 @@ public:
     // or a missing index image counts nothing.
     void CountSource();
 
+    // Each showing starts where the window stands (left 928, top 178 at
+    // first) and is moved just enough to lie wholly on the screen.
+    void setVisible(bool visible) override;
+
 public slots:
     // Counts and draws; runs inside PaintBox's paint event.
     void PaintBoxPaint();
@@ -57,6 +61,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Moves the window just enough for its frame to lie on its screen.
+    void KeepOnTheScreen(bool guessTitleBar);
 };
 
 extern THistoGrisForm* HistoGrisForm;

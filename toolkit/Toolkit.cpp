@@ -74,6 +74,16 @@ void SetScreenCursor(int number)
 
 int ScreenCursor() { return CurrentCursor; }
 
+QRect KeepOnScreen(const QRect& frame, const QRect& available)
+{
+    QRect placed = frame;
+    if (placed.right() > available.right()) placed.moveRight(available.right());
+    if (placed.left() < available.left()) placed.moveLeft(available.left());
+    if (placed.bottom() > available.bottom()) placed.moveBottom(available.bottom());
+    if (placed.top() < available.top()) placed.moveTop(available.top());
+    return placed;
+}
+
 TFileDialog::TFileDialog(TKind kind, QString objectName) : Kind(kind), Name(std::move(objectName)) {}
 
 QStringList TFileDialog::Descriptions() const

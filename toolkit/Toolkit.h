@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QRect>
 #include <QString>
 
 class QDialog;
@@ -31,6 +32,11 @@ enum : int {
 void RegisterScreenCursor(int number, const QCursor& cursor);
 void SetScreenCursor(int number);
 int ScreenCursor();
+
+// `frame` moved just enough to lie inside `available` (a screen's free
+// area): a window that fits keeps its place, one that reaches past an edge
+// slides back, and one larger than the area starts at its left or top edge.
+QRect KeepOnScreen(const QRect& frame, const QRect& available);
 
 // An open or save dialog described the way the forms describe theirs:
 // Filter is "description|pattern|description|pattern", FilterIndex is 1-based.

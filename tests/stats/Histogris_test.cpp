@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -151,8 +152,11 @@ TEST_F(THistogramTest, TheWindowHasItsControlsAndItsOwnScreenPlace)
     EXPECT_EQ(h.SaveDialog1.Filter, "File .xls|*.xls|File .ts|*.ts");
 
     RunHistogram("", [](THistoGrisForm& w) {
-        EXPECT_EQ(w.pos(), QPoint(928, 178));
         EXPECT_EQ(w.size(), QSize(301, 379));
+        // Its own place is (928, 178), moved only as far as the screen needs.
+        const QRect available = w.screen()->availableGeometry();
+        const QRect wanted(QPoint(928, 178), w.frameGeometry().size());
+        EXPECT_EQ(w.frameGeometry(), KeepOnScreen(wanted, available));
     });
     EXPECT_FALSE(h.isVisible());
     EXPECT_EQ(h.result(), QDialog::Accepted);  // closed by OK, not by the frame
@@ -376,6 +380,40 @@ TEST_F(THistogramTest, CountsOfTwoToTheThirtyOneAndMoreAreSavedTrue)
     EXPECT_NE(text.find("\n3000000000\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 11), "4294967303\n");
     EXPECT_TRUE(Driver.Messages.empty());
+}
+
+TEST_F(THistogramTest, TheWindowStaysWhollyOnTheScreen)
+{
+    THistoGrisForm& h = *HistoGrisForm;
+    const QRect available = h.screen()->availableGeometry();
+    // The test screen is smaller than the one the window's place was chosen
+    // for: at (928, 178) the chart and the Save button would be off it.
+    ASSERT_LT(available.right(), 928 + 301);
+
+    // Where the window was left, and where the next showing must put the
+    // top left corner of its frame (of size f): the first showing, then the
+    // user drags it half off the screen, up and left, then down, then leaves
+    // it wholly on the screen.
+    const struct {
+        QPoint Left;
+        std::function<QPoint(QSize f)> Placed;
+    } cases[] = {
+        {{928, 178}, [&](QSize f) { return QPoint(available.right() + 1 - f.width(), 178); }},
+        {{-120, -40}, [&](QSize) { return available.topLeft(); }},
+        {{30, 2000}, [&](QSize f) { return QPoint(30, available.bottom() + 1 - f.height()); }},
+        {{40, 50}, [&](QSize) { return QPoint(40, 50); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "left at (" << c.Left.x() << ", " << c.Left.y() << ")");
+        h.move(c.Left);
+        RunHistogram("", [&](THistoGrisForm& w) {
+            const QRect frame = w.frameGeometry();
+            EXPECT_EQ(frame.topLeft(), c.Placed(frame.size()));
+            EXPECT_TRUE(available.contains(frame));
+            const QRect save(w.BitBtnSave->mapToGlobal(QPoint(0, 0)), w.BitBtnSave->size());
+            EXPECT_TRUE(available.contains(save));
+        });
+    }
 }
 
 TEST_F(THistogramTest, TheRealSaveDialogOpensInWorkDirNotWhereTheLastFileWent)

@@ -158,6 +158,25 @@ TEST(TToolkitSmokeTest, TheScreenCursorFollowsTheProgramsMode)
     EXPECT_EQ(ScreenCursor(), crArrow);
 }
 
+TEST(TToolkitSmokeTest, KeepOnScreenMovesAWindowJustEnoughToBeWhollyVisible)
+{
+    const QRect screen(0, 0, 1024, 768);
+    const QRect panelAtTop(0, 30, 1024, 738);  // a task bar takes the top 30 rows
+    const struct {
+        const char* What;
+        QRect Frame, Available, Placed;
+    } cases[] = {
+        {"fits: stays", {928, 178, 96, 379}, screen, {928, 178, 96, 379}},
+        {"past the right edge", {928, 178, 301, 379}, screen, {723, 178, 301, 379}},
+        {"past the bottom", {100, 500, 301, 379}, screen, {100, 389, 301, 379}},
+        {"past both", {928, 600, 301, 379}, screen, {723, 389, 301, 379}},
+        {"above and left of the area", {-40, 10, 301, 379}, panelAtTop, {0, 30, 301, 379}},
+        {"larger than the area: from its top left", {500, 500, 2000, 1000}, panelAtTop, {0, 30, 2000, 1000}},
+        {"an area that does not start at 0", {3000, 178, 301, 379}, {1024, 0, 1280, 1024}, {2003, 178, 301, 379}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeepOnScreen(c.Frame, c.Available), c.Placed) << c.What;
+}
+
 TEST(TToolkitSmokeTest, RealFileDialogOpensInItsFolderWhateverNameItRemembers)
 {
     TTempDir work;
