@@ -136,6 +136,14 @@ void THistoGrisForm::PaintBoxPaint()
 
 void THistoGrisForm::BitBtnOKClick() { accept(); }
 
+QString HistogramFileName(const QString& chosen)
+{
+    // The file is always a ".xls" text, whichever filter entry is active; a
+    // name that already says so is taken as it is, not made "h.xls.xls".
+    if (chosen.endsWith(".xls", Qt::CaseInsensitive)) return chosen;
+    return chosen + ".xls";
+}
+
 void THistoGrisForm::BitBtnSaveClick()
 {
     TMainForm& m = *MainForm;
@@ -143,8 +151,7 @@ void THistoGrisForm::BitBtnSaveClick()
     if (!SaveDialog1.Execute()) return;
     m.HistoFileName = SaveDialog1.FileName.toStdString();
 
-    // ".xls" whatever the filter entry and whatever the name ends with.
-    const QString fileName = SaveDialog1.FileName + ".xls";
+    const QString fileName = HistogramFileName(SaveDialog1.FileName);
     TAtomicFile file(QFile::encodeName(fileName).toStdString());
     const bool written = file.Open() && file.Write(HistogramText(HistoCounts)) && file.Commit();
     if (!written)

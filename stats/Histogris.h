@@ -68,3 +68,7 @@ private:
 };
 
 extern THistoGrisForm* HistoGrisForm;
+
+// The name of the histogram file for the name chosen in the Save dialog:
+// ".xls" appended unless the name already ends with it (in any case).
+QString HistogramFileName(const QString& chosen);

@@ -266,7 +266,7 @@ TEST_F(THistogramTest, EachImageIsCountedAtItsOwnSize)
     EXPECT_EQ(HistoGrisForm->HistoCounts[0], 0);
 }
 
-TEST_F(THistogramTest, SaveAppendsXlsToTheNameWhateverTheFilter)
+TEST_F(THistogramTest, SaveGivesTheNameOneXlsWhateverTheFilter)
 {
     MainForm->IndexRaster = Filled(5, 3, 0);  // 3 lines x 5 columns of 0
     MainForm->WorkDir = Dir.Path();
@@ -276,7 +276,18 @@ TEST_F(THistogramTest, SaveAppendsXlsToTheNameWhateverTheFilter)
         const char* name;
         int filter;
         const char* file;
-    } cases[] = {{"hist", 1, "hist.xls"}, {"hist", 2, "hist.xls"}, {"hist.xls", 1, "hist.xls.xls"}};
+    } cases[] = {
+        {"hist", 1, "hist.xls"},
+        {"hist", 2, "hist.xls"},             // the ".ts" entry saves the same text
+        {"hist.ts", 2, "hist.ts.xls"},
+        {"hist.xls", 1, "hist.xls"},         // already named: not hist.xls.xls
+        {"hist.xls", 2, "hist.xls"},
+        {"HIST.XLS", 1, "HIST.XLS"},         // in any case
+        {"hist.Xls", 1, "hist.Xls"},
+        {"hist.xlsx", 1, "hist.xlsx.xls"},   // another extension is not ours
+        {"hist.xls.bak", 1, "hist.xls.bak.xls"},
+        {"histxls", 1, "histxls.xls"},       // the dot belongs to the extension
+    };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " with filter " + std::to_string(c.filter));
