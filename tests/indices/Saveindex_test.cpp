@@ -134,7 +134,9 @@ TEST_F(TSaveIndexTest, ANameTypedWithItsExtensionIsNotExtendedAgain)
         std::vector<std::string> files = c.Files;
         std::sort(files.begin(), files.end());
         EXPECT_EQ(out.Entries(), files);
-        if (c.Filter == 1) EXPECT_EQ(TTempDir::Read(out.File(files.back())), "3\n5\n1\n0\n255\n");
+        if (c.Filter == 1) {
+            EXPECT_EQ(TTempDir::Read(out.File(files.back())), "3\n5\n1\n0\n255\n");
+        }
     }
 }
 
