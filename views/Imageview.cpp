@@ -151,7 +151,7 @@ QImage SampleScaled(const QImage& bitmap, int32_t zoomFactor, const QRect& area)
 
 // ---- The window ----
 
-TImageWindow::TImageWindow(QMdiArea* area, const QString& objectName)
+TImageView::TImageView(QMdiArea* area, const QString& objectName)
 {
     setObjectName(objectName);
     setFrameStyle(QFrame::NoFrame);
@@ -178,17 +178,17 @@ TImageWindow::TImageWindow(QMdiArea* area, const QString& objectName)
     FSubWindow->show();
 }
 
-TImageWindow::~TImageWindow() { FormDestroy(); }
+TImageView::~TImageView() { FormDestroy(); }
 
-void TImageWindow::SetCaption(const QString& caption)
+void TImageView::SetCaption(const QString& caption)
 {
     setWindowTitle(caption);
     FSubWindow->setWindowTitle(caption);
 }
 
-QString TImageWindow::Caption() const { return FSubWindow->windowTitle(); }
+QString TImageView::Caption() const { return FSubWindow->windowTitle(); }
 
-void TImageWindow::BringToFront()
+void TImageView::BringToFront()
 {
     FSubWindow->raise();
     QMdiArea* area = FSubWindow->mdiArea();
@@ -200,12 +200,12 @@ void TImageWindow::BringToFront()
     if (minimised && !FSubWindow->isMinimized()) FSubWindow->showMinimized();
 }
 
-QPoint TImageWindow::ToPaintBox(const QPoint& viewportPoint) const
+QPoint TImageView::ToPaintBox(const QPoint& viewportPoint) const
 {
     return viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
-void TImageWindow::UpdateScrollRanges(bool relayout)
+void TImageView::UpdateScrollRanges(bool relayout)
 {
     // Showing or hiding a bar resizes the viewport, which comes back here.
     if (FUpdatingRanges) return;
@@ -237,7 +237,7 @@ void TImageWindow::UpdateScrollRanges(bool relayout)
     FUpdatingRanges = false;
 }
 
-void TImageWindow::PaintBoxMouseDown(Qt::MouseButton button, int x, int y)
+void TImageView::PaintBoxMouseDown(Qt::MouseButton button, int x, int y)
 {
     if (!MainForm || !MainForm->ZoomDown()) return;
     if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton) return;
@@ -271,23 +271,23 @@ void TImageWindow::PaintBoxMouseDown(Qt::MouseButton button, int x, int y)
         SetCaption(QStringLiteral("%1 (1:1)").arg(base));
 }
 
-void TImageWindow::PaintBoxMouseMove(int x, int y) { ShowPixelInfo(this, x, y); }
+void TImageView::PaintBoxMouseMove(int x, int y) { ShowPixelInfo(this, x, y); }
 
-void TImageWindow::PaintBoxMouseUp(Qt::MouseButton, int, int) {}
+void TImageView::PaintBoxMouseUp(Qt::MouseButton, int, int) {}
 
-void TImageWindow::FormPaint()
+void TImageView::FormPaint()
 {
     if (DisplayBitmap) PaintImage(this);
 }
 
-void TImageWindow::FormResize()
+void TImageView::FormResize()
 {
     // The resize brings its own paint of the newly sized paint box; only the
     // ranges have to follow the new size.
     UpdateScrollRanges();
 }
 
-void TImageWindow::FormClose()
+void TImageView::FormClose()
 {
     DisplayBitmap.reset();
     FHatched = false;
@@ -295,9 +295,9 @@ void TImageWindow::FormClose()
     FSubWindow->showMinimized();
 }
 
-void TImageWindow::FormDestroy() { DisplayBitmap.reset(); }
+void TImageView::FormDestroy() { DisplayBitmap.reset(); }
 
-void TImageWindow::paintEvent(QPaintEvent* event)
+void TImageView::paintEvent(QPaintEvent* event)
 {
     const QRect exposed = event->rect() & PaintBox->rect();
     if (exposed.isEmpty()) return;
@@ -324,52 +324,52 @@ void TImageWindow::paintEvent(QPaintEvent* event)
         painter.drawImage(image.topLeft(), SampleScaled(*DisplayBitmap, ZoomFactor, image.translated(offset)));
 }
 
-void TImageWindow::showEvent(QShowEvent* event)
+void TImageView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     // Bars switched while the window was hidden (minimised) take their place now.
     UpdateScrollRanges(true);
 }
 
-void TImageWindow::resizeEvent(QResizeEvent* event)
+void TImageView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     FormResize();
 }
 
-void TImageWindow::mousePressEvent(QMouseEvent* event)
+void TImageView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = ToPaintBox(event->position().toPoint());
     PaintBoxMouseDown(event->button(), p.x(), p.y());
 }
 
-void TImageWindow::mouseDoubleClickEvent(QMouseEvent* event)
+void TImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Qt delivers the second press of a quick pair as a double click; to the
     // user it is one more zoom click like any other.
     mousePressEvent(event);
 }
 
-void TImageWindow::mouseMoveEvent(QMouseEvent* event)
+void TImageView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = ToPaintBox(event->position().toPoint());
     PaintBoxMouseMove(p.x(), p.y());
 }
 
-void TImageWindow::mouseReleaseEvent(QMouseEvent* event)
+void TImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = ToPaintBox(event->position().toPoint());
     PaintBoxMouseUp(event->button(), p.x(), p.y());
 }
 
-void TImageWindow::closeEvent(QCloseEvent* event)
+void TImageView::closeEvent(QCloseEvent* event)
 {
     // The close box minimises the window: it lives as long as the program.
     FormClose();
     event->ignore();
 }
 
-void TImageWindow::scrollContentsBy(int dx, int dy)
+void TImageView::scrollContentsBy(int dx, int dy)
 {
     // A zoom click sets both positions and then repaints everything itself.
     if (CentredPaint) return;
@@ -378,7 +378,7 @@ void TImageWindow::scrollContentsBy(int dx, int dy)
 
 // ---- Free functions ----
 
-void ShowImage(TImageWindow* window, const TGrayImage* image)
+void ShowImage(TImageView* window, const TGrayImage* image)
 {
     if (!window) return;
     // The old bitmap goes first, so two large ones are never held at once.
@@ -389,7 +389,7 @@ void ShowImage(TImageWindow* window, const TGrayImage* image)
     PaintImage(window);
 }
 
-void PaintImage(TImageWindow* window)
+void PaintImage(TImageView* window)
 {
     if (!window) return;
     window->UpdateScrollRanges();
@@ -432,7 +432,7 @@ void PaintImage(TImageWindow* window)
     window->PaintBox->repaint();
 }
 
-void ShowPixelInfo(TImageWindow* window, int x, int y)
+void ShowPixelInfo(TImageView* window, int x, int y)
 {
     if (!window || !MainForm) return;
     auto clear = [] {

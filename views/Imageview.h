@@ -22,11 +22,11 @@
 class QMdiArea;
 class QMdiSubWindow;
 
-class TImageWindow : public QAbstractScrollArea {
+class TImageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    TImageWindow(QMdiArea* area, const QString& objectName);
-    ~TImageWindow() override;
+    TImageView(QMdiArea* area, const QString& objectName);
+    ~TImageView() override;
 
     // The caption shown on the window frame.
     void SetCaption(const QString& caption);
@@ -75,8 +75,8 @@ protected:
     QMdiSubWindow* FSubWindow = nullptr;
 
 private:
-    friend void ShowImage(TImageWindow* window, const TGrayImage* image);
-    friend void PaintImage(TImageWindow* window);
+    friend void ShowImage(TImageView* window, const TGrayImage* image);
+    friend void PaintImage(TImageView* window);
 
     // Scroll ranges and bars for the scaled image in the current window
     // size; `relayout` places the bars even when they did not change.
@@ -112,14 +112,14 @@ std::unique_ptr<QImage> MakeDisplayBitmap(const TGrayImage& image);
 
 // Gives the window a new image to show at 1:1 (a null image shows nothing).
 // The caller sets the caption and brings the window to the front.
-void ShowImage(TImageWindow* window, const TGrayImage* image);
+void ShowImage(TImageView* window, const TGrayImage* image);
 
 // Sets the scroll ranges (and, after a zoom click, the scroll positions that
 // centre the clicked point) and draws the window at once.
-void PaintImage(TImageWindow* window);
+void PaintImage(TImageView* window);
 
 // Status-bar read-out for paint-box position (x, y).
-void ShowPixelInfo(TImageWindow* window, int x, int y);
+void ShowPixelInfo(TImageView* window, int x, int y);
 
 // The pixels of `bitmap` at `zoomFactor` that fall on the paint-box rectangle
 // `area` (which must lie inside the scaled image), as a 32-bit image of the

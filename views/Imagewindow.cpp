@@ -4,7 +4,7 @@
 
 TImageForm* ImageForm = nullptr;
 
-TImageForm::TImageForm(QMdiArea* area) : TImageWindow(area, "ImageForm") {}
+TImageForm::TImageForm(QMdiArea* area) : TImageView(area, "ImageForm") {}
 
 QString TImageForm::CaptionBase() const
 {

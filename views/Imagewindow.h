@@ -3,7 +3,7 @@
 
 #include "Imageview.h"
 
-class TImageForm : public TImageWindow {
+class TImageForm : public TImageView {
     Q_OBJECT
 public:
     explicit TImageForm(QMdiArea* area);

@@ -4,7 +4,7 @@
 
 TResultImageForm* ResultImageForm = nullptr;
 
-TResultImageForm::TResultImageForm(QMdiArea* area) : TImageWindow(area, "ResultImageForm") {}
+TResultImageForm::TResultImageForm(QMdiArea* area) : TImageView(area, "ResultImageForm") {}
 
 QString TResultImageForm::CaptionBase() const
 {

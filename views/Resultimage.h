@@ -3,7 +3,7 @@
 
 #include "Imageview.h"
 
-class TResultImageForm : public TImageWindow {
+class TResultImageForm : public TImageView {
     Q_OBJECT
 public:
     explicit TResultImageForm(QMdiArea* area);

@@ -44,14 +44,14 @@ protected:
     }
     static QString Panel(int i) { return MainForm->StatusPanel[i]->text(); }
     static QStringList Panels() { return {Panel(0), Panel(1), Panel(2)}; }
-    static QImage Grab(TImageWindow* w) { return w->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage Grab(TImageView* w) { return w->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     static int GrayAt(const QImage& shot, int x, int y)
     {
         const QRgb p = shot.pixel(x, y);
         return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) ? qRed(p) : -1;
     }
     // Real mouse events on the paint box, at viewport coordinates.
-    static void Press(TImageWindow* w, Qt::MouseButton button, QPoint at)
+    static void Press(TImageView* w, Qt::MouseButton button, QPoint at)
     {
         QMouseEvent e(QEvent::MouseButtonPress, at, w->PaintBox->mapToGlobal(at), button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(w->PaintBox, &e);
@@ -61,7 +61,7 @@ protected:
     }
     // A quick pair of clicks as Qt delivers it: the second press comes as a
     // double click.
-    static void QuickPair(TImageWindow* w, Qt::MouseButton button, QPoint at)
+    static void QuickPair(TImageView* w, Qt::MouseButton button, QPoint at)
     {
         const QPoint global = w->PaintBox->mapToGlobal(at);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
@@ -71,12 +71,12 @@ protected:
             QCoreApplication::sendEvent(w->PaintBox, &e);
         }
     }
-    static void Move(TImageWindow* w, QPoint at)
+    static void Move(TImageView* w, QPoint at)
     {
         QMouseEvent e(QEvent::MouseMove, at, w->PaintBox->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w->PaintBox, &e);
     }
-    static QPoint Scroll(TImageWindow* w)
+    static QPoint Scroll(TImageView* w)
     {
         return {w->horizontalScrollBar()->value(), w->verticalScrollBar()->value()};
     }
@@ -87,7 +87,7 @@ protected:
         QString Caption;
         bool operator==(const TView&) const = default;
     };
-    static TView View(TImageWindow* w)
+    static TView View(TImageView* w)
     {
         return {w->ZoomFactor, w->ZoomCentreColumn, w->ZoomCentreLine, Scroll(w), w->Caption()};
     }
