@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,6 +80,75 @@ int64_t LenientInt(const std::string& text)
     std::size_t pos = 0;
     int64_t value = 0;
     return ScanInt(text, pos, value) ? value : 0;
+}
+
+double LenientReal(const std::string& text)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && IsSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    // The mantissa, handed to from_chars, which knows no locale.
+    std::string number;
+    bool digits = false;
+    long long magnitude = 0;   // decimal exponent of the first significant digit, before the exponent part
+    bool significant = false;  // a non-zero digit has been seen
+    for (; i < n && IsDigit(text[i]); ++i, digits = true) {
+        number += text[i];
+        if (!significant && text[i] != '0') significant = true;
+        if (significant) ++magnitude;
+    }
+    if (significant) --magnitude;
+    if (i < n && text[i] == '.') {
+        number += '.';
+        ++i;
+        long long place = -1;
+        for (; i < n && IsDigit(text[i]); ++i, digits = true, --place) {
+            number += text[i];
+            if (!significant && text[i] != '0') {
+                significant = true;
+                magnitude = place;
+            }
+        }
+    }
+    if (!digits) return 0;  // "", "abc", ".", "-", "+.e5"
+
+    // An exponent counts only when at least one digit follows the letter
+    // and its sign: "1e" and "1e+" are 1.
+    long long exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool negativeExponent = false;
+        if (j < n && (text[j] == '+' || text[j] == '-')) {
+            negativeExponent = text[j] == '-';
+            ++j;
+        }
+        if (j < n && IsDigit(text[j])) {
+            for (; j < n && IsDigit(text[j]); ++j)
+                // Far beyond any double: more digits change nothing.
+                if (exponent < 100000000) exponent = exponent * 10 + (text[j] - '0');
+            if (negativeExponent) exponent = -exponent;
+            number += 'e';
+            number += std::to_string(exponent);
+        }
+    }
+
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone when the number does not fit:
+        // a large one becomes infinite, a tiny one zero.
+        value = significant && magnitude + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (error != std::errc()) {
+        value = 0;
+    }
+    return negative ? -value : value;
 }
 
 std::optional<TRasterSize> ParseDescriptor(const std::string& text)

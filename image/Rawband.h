@@ -20,6 +20,15 @@ std::string DescriptorPathFor(const std::string& bandPath);
 // size that was never typed.
 int64_t LenientInt(const std::string& text);
 
+// The number a typed text starts with: leading white space, an optional sign,
+// digits with '.' as the decimal separator, an optional exponent (e or E, an
+// optional sign, digits). The longest such prefix gives the value, whatever
+// the locale; a text with none gives 0 ("0,9" -> 0, " .25abc" -> 0.25,
+// "1e" -> 1). Only ASCII white space and digits count, so any other UTF-8
+// character ends the number. A magnitude too large for a double gives
+// +-infinity and one too small gives +-0, as the C library's conversion does.
+double LenientReal(const std::string& text);
+
 struct TRasterSize {
     int64_t Lines = 0;
     int64_t Columns = 0;

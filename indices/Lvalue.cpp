@@ -1,7 +1,6 @@
 #include "Lvalue.h"
 
-#include "Pondcoeff.h"
-
+#include "Rawband.h"
 #include "Toolkit.h"
 
 #include <QGridLayout>
@@ -58,4 +57,4 @@ TLValueForm::TLValueForm(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TLValueForm::LValueEditChange() { LFactor = LenientReal(LValueEdit->text()); }
+void TLValueForm::LValueEditChange() { LFactor = LenientReal(LValueEdit->text().toStdString()); }

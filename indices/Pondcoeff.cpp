@@ -1,5 +1,6 @@
 #include "Pondcoeff.h"
 
+#include "Rawband.h"
 #include "Toolkit.h"
 
 #include <QGroupBox>
@@ -11,91 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-#include <string>
-#include <system_error>
-
 TPondCoeffForm* PondCoeffForm = nullptr;
-
-namespace {
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool IsBlank(QChar c)
-{
-    // The white space of the C library: a typed text holds no other kind.
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
-}  // namespace
-
-double LenientReal(const QString& text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-
-    // The mantissa, kept as plain ASCII for from_chars, which knows no locale.
-    std::string number;
-    bool digits = false;
-    qsizetype magnitude = 0;   // decimal exponent of the first significant digit, before the exponent part
-    bool significant = false;  // a non-zero digit has been seen
-    for (; i < n && IsDigit(text[i]); ++i, digits = true) {
-        number += static_cast<char>(text[i].unicode());
-        if (!significant && text[i] != u'0') significant = true;
-        if (significant) ++magnitude;
-    }
-    if (significant) --magnitude;
-    if (i < n && text[i] == u'.') {
-        number += '.';
-        ++i;
-        qsizetype place = -1;
-        for (; i < n && IsDigit(text[i]); ++i, digits = true, --place) {
-            number += static_cast<char>(text[i].unicode());
-            if (!significant && text[i] != u'0') {
-                significant = true;
-                magnitude = place;
-            }
-        }
-    }
-    if (!digits) return 0;  // "", "abc", ".", "-", "+.e5"
-
-    // An exponent counts only when at least one digit follows the letter
-    // and its sign: "1e" and "1e+" are 1.
-    long long exponent = 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        bool negativeExponent = false;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) {
-            negativeExponent = text[j] == u'-';
-            ++j;
-        }
-        if (j < n && IsDigit(text[j])) {
-            for (; j < n && IsDigit(text[j]); ++j)
-                // Far beyond any double: more digits change nothing.
-                if (exponent < 100000000) exponent = exponent * 10 + (text[j].unicode() - u'0');
-            if (negativeExponent) exponent = -exponent;
-            number += 'e';
-            number += std::to_string(exponent);
-        }
-    }
-
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone when the number does not fit:
-        // a large one becomes infinite, a tiny one zero.
-        value = significant && magnitude + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (error != std::errc()) {
-        value = 0;
-    }
-    return negative ? -value : value;
-}
 
 TPondCoeffForm::TPondCoeffForm(QWidget* parent) : QDialog(parent)
 {
@@ -175,7 +92,7 @@ void TPondCoeffForm::RadioButton2Click()
     CoeffEdit->setFocus();
 }
 
-void TPondCoeffForm::CoeffEditChange() { Coefficient = LenientReal(CoeffEdit->text()); }
+void TPondCoeffForm::CoeffEditChange() { Coefficient = LenientReal(CoeffEdit->text().toStdString()); }
 
 void TPondCoeffForm::BitBtn1Click()
 {

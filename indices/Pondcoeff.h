@@ -10,14 +10,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The number a typed text starts with: leading white space, an optional sign,
-// digits with '.' as the decimal separator, an optional exponent (e or E, an
-// optional sign, digits). The longest such prefix gives the value, whatever
-// the locale; a text with none gives 0 ("0,9" -> 0, " .25abc" -> 0.25,
-// "1e" -> 1). A magnitude too large for a double gives +-infinity and one too
-// small gives +-0, as the C library's conversion does.
-double LenientReal(const QString& text);
-
 class TPondCoeffForm : public QDialog {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,25 @@ TEST(LenientInt, LeadingNumberOrZero)
         EXPECT_GT(LenientInt(huge), int64_t(INT32_MAX)) << huge;
         EXPECT_LT(LenientInt(std::string("-") + huge), int64_t(INT32_MIN)) << huge;
     }
+}
+
+TEST(LenientReal, LeadingNumberWhateverFollows)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* Text;
+        double Value;
+    } cases[] = {
+        {"0.75", 0.75},  {"0,9", 0},        {"1e-1", 0.1},         {" .25abc", 0.25},    {"1e", 1},
+        {"1e+", 1},      {".", 0},          {"-", 0},              {"", 0},              {"abc", 0},
+        {"-2.5", -2.5},  {"+3", 3},         {"\t\n 12.5e+2x", 1250}, {"1E3", 1000},      {"5.", 5},
+        {"-.5e-1", -0.05}, {"0x10", 0},     {"1.2.3", 1.2},        {"e5", 0},            {"- 1", 0},
+        {"1e999", inf},  {"-1e999", -inf},  {"1e-999", 0},         {"0e99999999999", 0}, {"0.5 ", 0.5},
+        {"100000000000000000000000", 1e23}, {"0.000000000000000000000000000001e30", 1},
+        {"\u00a01", 0},  // only the C library's white space is skipped
+        {"\uff11", 0},   // digits are ASCII digits
+    };
+    for (const auto& c : cases) EXPECT_EQ(LenientReal(c.Text), c.Value) << '"' << c.Text << '"';
 }
 
 TEST(Descriptor, ParsesTheFirstTwoIntegers)

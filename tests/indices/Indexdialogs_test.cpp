@@ -248,25 +248,6 @@ TEST_F(TIndexDialogsTest, ReturnAndEscapeSetTheCancelFlagButTheCloseBoxDoesNot)
     }
 }
 
-TEST_F(TIndexDialogsTest, TypedParametersReadTheLeadingNumberWhateverFollows)
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        const char* Text;
-        double Value;
-    } cases[] = {
-        {"0.75", 0.75},  {"0,9", 0},        {"1e-1", 0.1},         {" .25abc", 0.25},    {"1e", 1},
-        {"1e+", 1},      {".", 0},          {"-", 0},              {"", 0},              {"abc", 0},
-        {"-2.5", -2.5},  {"+3", 3},         {"\t\n 12.5e+2x", 1250}, {"1E3", 1000},      {"5.", 5},
-        {"-.5e-1", -0.05}, {"0x10", 0},     {"1.2.3", 1.2},        {"e5", 0},            {"- 1", 0},
-        {"1e999", inf},  {"-1e999", -inf},  {"1e-999", 0},         {"0e99999999999", 0}, {"0.5 ", 0.5},
-        {"100000000000000000000000", 1e23}, {"0.000000000000000000000000000001e30", 1},
-        {"\u00a01", 0},  // only the C library's white space is skipped
-        {"\uff11", 0},   // digits are ASCII digits
-    };
-    for (const auto& c : cases) EXPECT_EQ(LenientReal(QString::fromUtf8(c.Text)), c.Value) << '"' << c.Text << '"';
-}
-
 TEST_F(TIndexDialogsTest, CoefficientDialogFollowsTheLastActionAndOkResetsTheChoice)
 {
     EXPECT_EQ(PondCoeffForm->windowTitle(), " NDVI Pond. Coeff.");
