@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -59,10 +60,15 @@ constexpr int32_t SceneColumns = 8000;
 constexpr int32_t SceneLines = 8000;
 
 // Landsat TM bands 1 to 5 and 7 of random gray tones, made once.
-const TImageSet& Scene()
+struct TScene {
+    std::array<TByteRasterPtr, 8> BandRaster;  // by slot
+    TBandRasters Rasters{};
+};
+
+const TScene& Scene()
 {
-    static const std::unique_ptr<TImageSet> set = [] {
-        auto s = std::make_unique<TImageSet>();
+    static const std::unique_ptr<TScene> set = [] {
+        auto s = std::make_unique<TScene>();
         uint64_t state = 0x9E3779B97F4A7C15ull;
         for (int slot : {1, 2, 3, 4, 5, 7}) {
             auto band = std::make_unique<TByteRaster>(SceneColumns, SceneLines);
@@ -73,9 +79,9 @@ const TImageSet& Scene()
                 state ^= state << 17;
                 p[i] = static_cast<uint8_t>(state >> 24);
             }
+            s->Rasters[slot] = band.get();
             s->BandRaster[slot] = std::move(band);
         }
-        s->BandCount = 6;
         return s;
     }();
     return *set;
@@ -108,7 +114,7 @@ const TIndexCase Cases[] = {
 // makes one too), every input byte read once, one byte written per pixel.
 TByteRasterPtr Baseline(const std::vector<int>& slots)
 {
-    const TImageSet& set = Scene();
+    const TScene& set = Scene();
     auto out = std::make_unique<TByteRaster>(SceneColumns, SceneLines);
     const uint8_t* in[6] = {};
     for (std::size_t k = 0; k < slots.size(); ++k) in[k] = set.BandRaster[slots[k]]->Data();
@@ -161,9 +167,9 @@ void BM_Baseline(benchmark::State& state, const TIndexCase* c)
 
 void BM_Index(benchmark::State& state, const TIndexCase* c)
 {
-    const TImageSet& set = Scene();
+    const TBandRasters& bands = Scene().Rasters;
     const TIndexParams params = Params();
-    Timed(state, c->Name, [&] { return ComputeIndexImage(set, LandsatTM, c->Code, params); });
+    Timed(state, c->Name, [&] { return ComputeIndexImage(bands, LandsatTM, c->Code, params); });
     const auto base = Seconds().find(std::string("baseline ") + c->Name);
     if (base != Seconds().end() && base->second > 0) state.counters["x_baseline"] = Seconds()[c->Name] / base->second;
 }
@@ -175,7 +181,7 @@ double PeakExtraMegabytes(int code)
     const TIndexParams params = Params();
     const int64_t before = LiveBytes.load();
     PeakBytes = before;
-    TByteRasterPtr out = ComputeIndexImage(Scene(), LandsatTM, code, params);
+    TByteRasterPtr out = ComputeIndexImage(Scene().Rasters, LandsatTM, code, params);
     const int64_t peak = PeakBytes.load();
     return static_cast<double>(peak - before) / (1024.0 * 1024.0);
 }

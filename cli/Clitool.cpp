@@ -35,11 +35,15 @@ namespace {
 
 const char* const ProgramName = "veridan-cli";
 
-const char* const HelpText =
+// The index names come from the index table, so that the help never offers
+// an index the tool does not know, nor leaves one out.
+std::string HelpText()
+{
+    return std::string(
     "Usage:\n"
     "  veridan-cli index --family landsat|spot123|spot45|ikonos\n"
     "                    --band K=FILE [--band K=FILE ...]\n"
-    "                    --index bi|b|sbi|ci|rvi|ndvi|savi|dvi|ndwi|ndbi\n"
+    "                    --index ") + IndexNameList("|", "|") + "\n"
     "                    [--coefficient C] [--L VALUE] [--size LINESxCOLUMNS]\n"
     "                    --output FILE\n"
     "  veridan-cli histogram FILE [--size LINESxCOLUMNS] [--output FILE]\n"
@@ -77,6 +81,7 @@ const char* const HelpText =
     "Exit status: 0 done (warnings aside), 1 a file that cannot be read, is\n"
     "refused or cannot be written, or bands that do not fit the index, 2 a\n"
     "command line that is not understood.\n";
+}
 
 // Each ends the command with one line on the error stream.
 struct TUsageError {
@@ -295,15 +300,27 @@ const TFamilyName& ParseFamily(const std::string& text)
     throw TUsageError{"unknown --family \"" + text + "\" (landsat, spot123, spot45 or ikonos)"};
 }
 
-// Names in index-code order: code k is entry k - 1.
-constexpr const char* IndexNames[10] = {"bi", "b", "sbi", "ci", "rvi", "ndvi", "savi", "dvi", "ndwi", "ndbi"};
-
-int ParseIndex(const std::string& text)
+std::string IndexChoices()
 {
-    for (int k = 0; k < 10; ++k)
-        if (Lower(text) == IndexNames[k]) return k + 1;
-    throw TUsageError{"unknown --index \"" + text + "\" (bi, b, sbi, ci, rvi, ndvi, savi, dvi, ndwi or ndbi)"};
+    return "(" + IndexNameList(", ", " or ") + ")";
 }
+
+const TIndexInfo& ParseIndex(const std::string& text)
+{
+    const TIndexInfo* index = IndexInfoOf(IndexCodeOfName(text));
+    if (!index) throw TUsageError{"unknown --index \"" + text + "\" " + IndexChoices()};
+    return *index;
+}
+
+// The option of each parameter an index can take.
+struct TParamOption {
+    TIndexParam Param;
+    const char* Option;
+};
+constexpr TParamOption ParamOptions[] = {
+    {TIndexParam::Coefficient, "--coefficient"},
+    {TIndexParam::LFactor, "--L"},
+};
 
 struct TBandArg {
     int Slot;
@@ -611,19 +628,21 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
                                  {"--size", false},
                                  {"--output", false}});
     if (parsed.Help) {
-        out << HelpText;
+        out << HelpText();
         FlushOrFail(out);
         return CliOk;
     }
     NoOperands(parsed, "index");
     const TFamilyName& family = ParseFamily(Required(parsed, "--family", "(landsat, spot123, spot45 or ikonos)"));
-    const int code = ParseIndex(Required(parsed, "--index", "(bi, b, sbi, ci, rvi, ndvi, savi, dvi, ndwi or ndbi)"));
+    const TIndexInfo& index = ParseIndex(Required(parsed, "--index", IndexChoices()));
+    const int code = index.Code;
     const std::vector<TBandArg> bands = ParseBands(parsed, family);
     // A parameter the chosen index does not use would be silently ignored;
     // it is far more likely a mistaken --index.
-    if (code != idxNDVI && Single(parsed, "--coefficient"))
-        throw TUsageError{"option --coefficient applies to --index ndvi only"};
-    if (code != idxSAVI && Single(parsed, "--L")) throw TUsageError{"option --L applies to --index savi only"};
+    for (const TParamOption& option : ParamOptions)
+        if (index.Param != option.Param && Single(parsed, option.Option))
+            throw TUsageError{std::string("option ") + option.Option + " applies to --index " +
+                              IndexNameTaking(option.Param) + " only"};
     TIndexParams params;
     params.Coefficient = RealOption(parsed, "--coefficient", params.Coefficient);
     params.LFactor = RealOption(parsed, "--L", params.LFactor);
@@ -636,10 +655,9 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
 
     // The band check needs only the band numbers, so it refuses a set before
     // any file is read, with the desktop program's own words.
-    TImageSet set;
-    for (const TBandArg& band : bands) set.RoleFlag(RoleOfBand(family.Family, band.Slot)) = true;
-    set.BandCount = static_cast<int32_t>(bands.size());
-    const TBandCheck check = CheckBands(set, code);
+    TRoleSet present;
+    for (const TBandArg& band : bands) present.Add(RoleOfBand(family.Family, band.Slot));
+    const TBandCheck check = CheckBands(code, present, static_cast<int>(bands.size()));
     if (check != TBandCheck::Ok) throw TBandRefusal{BandCheckMessage(check)};
 
     std::vector<std::string> bandPaths;
@@ -668,21 +686,21 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     for (const TBandArg& arg : bands)
         keep.push_back(std::find(used.Slot, used.Slot + used.Count, arg.Slot) != used.Slot + used.Count);
     std::vector<TByteRasterPtr> read = ReadBandFiles(files, keep);
-    for (std::size_t i = 0; i < bands.size(); ++i) set.BandRaster[bands[i].Slot] = std::move(read[i]);
-    set.Lines = files[0].Lines;
-    set.Columns = files[0].Columns;
+    TBandRasters rasters{};
+    for (std::size_t i = 0; i < bands.size(); ++i) rasters[bands[i].Slot] = read[i].get();
 
     std::string why;
-    TByteRasterPtr index = ComputeIndexImage(set, family.Family, code, params, &why);
-    if (!index) throw TDataError{std::string("the index cannot be computed: ") + why};
-    for (TByteRasterPtr& band : set.BandRaster) band.reset();
+    TByteRasterPtr image = ComputeIndexImage(rasters, family.Family, code, params, &why);
+    if (!image) throw TDataError{std::string("the index cannot be computed: ") + why};
+    rasters = {};
+    read.clear();
 
     if (bitmapOutput) {
         std::string why;
-        if (WriteBitmap(output, *index, index->Columns(), index->Lines(), &why) != 0)
+        if (WriteBitmap(output, *image, image->Columns(), image->Lines(), &why) != 0)
             throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
     } else {
-        WriteRawOutput(output, descriptor, *index);
+        WriteRawOutput(output, descriptor, *image);
     }
     return CliOk;
 }
@@ -699,7 +717,7 @@ int HistogramCommand(int argc, const char* const* argv, std::ostream& out, std::
 {
     const TParsed parsed = Scan("histogram", argc, argv, {{"--output", false}, {"--size", false}});
     if (parsed.Help) {
-        out << HelpText;
+        out << HelpText();
         FlushOrFail(out);
         return CliOk;
     }
@@ -723,7 +741,7 @@ int GrayTonesCommand(int argc, const char* const* argv, std::ostream& out, std::
 {
     const TParsed parsed = Scan("graytones", argc, argv, {{"--size", false}});
     if (parsed.Help) {
-        out << HelpText;
+        out << HelpText();
         FlushOrFail(out);
         return CliOk;
     }
@@ -748,7 +766,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         const std::string command = argv[1];
         if (command == "--help" || command == "-h") {
             if (argc > 2) throw TUsageError{"unexpected argument \"" + std::string(argv[2]) + "\" after --help"};
-            out << HelpText;
+            out << HelpText();
             FlushOrFail(out);
             return CliOk;
         }

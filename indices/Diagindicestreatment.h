@@ -33,7 +33,7 @@ public:
     QLabel* Label3;
 
     // Entry k = 1 when index code k (1 BI .. 10 NDBI) is chosen; entry 0 unused.
-    int32_t IndexSelected[11] = {};
+    int32_t IndexSelected[IndexCount + 1] = {};
 
     static constexpr int Buttons = 10;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Imageset.h"
+#include "Indextable.h"
 
 #include <QDialog>
 #include <QRadioButton>
@@ -25,7 +26,7 @@ struct TIndexChoice {
     int Group;   // 1.., top to bottom
     int Button;  // the number in its name, which need not follow the code
     const char* Caption;
-    int32_t Code;  // the index it chooses, 1 BI .. 10 NDBI
+    TIndexCode Code;  // the index it chooses
     // A formula shown as Label1.. beside the button, or on a row of its own
     // under it, indented, when it is too long for that.
     const char* Formula = nullptr;

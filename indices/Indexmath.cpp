@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -15,28 +14,12 @@
 
 namespace {
 
-// Tasseled Cap brightness weights of TM1, TM2, TM3, TM4, TM5 and TM7.
-constexpr double BrightnessWeight[6] = {0.3037, 0.2793, 0.3279, 0.3406, 0.5082, 0.1863};
-
 // The largest sum of three squared bytes, 3 x 255 x 255.
 constexpr int32_t MaxSumOfSquares = 195075;
 
 constexpr int PairCount = 65536;
 
-int ClampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
-// The soil brightness of G*G + R*R + N*N. Both the division and the square
-// root are correctly rounded, so the value never decreases as the sum grows:
-// the extremes of an image are those of its smallest and largest sums.
-double SoilBrightnessOfSum(int32_t sumOfSquares)
-{
-    return std::sqrt(sumOfSquares / 3.0);
-}
-
-// Kept in one place so that the per-pixel scaling of the Tasseled Cap pass and
+// Kept in one place so that the per-pixel scaling of the sum-of-terms pass and
 // GrayTone can never drift apart.
 inline uint8_t ScaledGray(double v, double rangeMin, double scaleRange)
 {
@@ -208,10 +191,10 @@ void PairIndex(const uint8_t* a, const uint8_t* b, uint8_t* out, int64_t lines, 
     });
 }
 
-// The soil brightness depends on the pixel through its sum of squares only, and
-// grows with it: the first pass only needs the smallest and largest sum.
-void SoilBrightnessIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, uint8_t* out, int64_t lines,
-                         int64_t columns, unsigned workers)
+// The value depends on the pixel through its sum of squares only, and grows
+// with it: the first pass only needs the smallest and largest sum.
+void SumOfSquaresIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, uint8_t* out, int64_t lines,
+                       int64_t columns, unsigned workers, const TIndexInfo& index)
 {
     std::vector<int32_t> low(workers, MaxSumOfSquares + 1), high(workers, -1);
     ForEachBlock(lines, columns, workers, [&low, &high, g, r, n](unsigned w, int64_t first, int64_t end) {
@@ -222,31 +205,33 @@ void SoilBrightnessIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, u
     if (hi < 0) return;  // no pixel at all
 
     TScale scale;
-    Visit(scale, SoilBrightnessOfSum(lo));
-    Visit(scale, SoilBrightnessOfSum(hi));
-    FinishScale(scale, idxSBI);
+    Visit(scale, index.ValueOfSumOfSquares(lo));
+    Visit(scale, index.ValueOfSumOfSquares(hi));
+    FinishScale(scale, index.Code);
 
     std::vector<uint8_t> gray(MaxSumOfSquares + 1, 0);
-    for (int32_t s = lo; s <= hi; ++s) gray[s] = GrayTone(SoilBrightnessOfSum(s), scale);
+    for (int32_t s = lo; s <= hi; ++s) gray[s] = GrayTone(index.ValueOfSumOfSquares(s), scale);
 
     ForEachBlock(lines, columns, workers, [&gray, g, r, n, out](unsigned, int64_t first, int64_t end) {
         LookUpSumOfSquares(g, r, n, gray.data(), out, first, end);
     });
 }
 
-// Six bands give no table small enough; each weighted term is looked up
-// (the same product as the formula's) and summed in the formula's order.
-struct TBrightnessTerms {
+// Six bands give no table small enough; each band's term is looked up (the
+// formula's own value with the other bands at 0, so the same product) and the
+// terms are summed in the formula's order. Fewer bands than six read the
+// first band again for a term of 0, which leaves every sum as it is.
+struct TTermTables {
     double Term[6][256];
 };
 
-inline double BrightnessAt(const TBrightnessTerms& t, const uint8_t* const b[6], int64_t p)
+inline double SumOfTermsAt(const TTermTables& t, const uint8_t* const b[6], int64_t p)
 {
     return t.Term[0][b[0][p]] + t.Term[1][b[1][p]] + t.Term[2][b[2][p]] + t.Term[3][b[3][p]] +
            t.Term[4][b[4][p]] + t.Term[5][b[5][p]];
 }
 
-void BrightnessRange(const TBrightnessTerms& terms, const uint8_t* const band[6], int64_t first, int64_t end,
+void SumOfTermsRange(const TTermTables& terms, const uint8_t* const band[6], int64_t first, int64_t end,
                      TScale& scale)
 {
     const uint8_t* const b[6] = {band[0], band[1], band[2], band[3], band[4], band[5]};
@@ -255,190 +240,62 @@ void BrightnessRange(const TBrightnessTerms& terms, const uint8_t* const band[6]
     TScale s[4] = {scale, scale, scale, scale};
     int64_t p = first;
     for (; p + 4 <= end; p += 4) {
-        Visit(s[0], BrightnessAt(terms, b, p));
-        Visit(s[1], BrightnessAt(terms, b, p + 1));
-        Visit(s[2], BrightnessAt(terms, b, p + 2));
-        Visit(s[3], BrightnessAt(terms, b, p + 3));
+        Visit(s[0], SumOfTermsAt(terms, b, p));
+        Visit(s[1], SumOfTermsAt(terms, b, p + 1));
+        Visit(s[2], SumOfTermsAt(terms, b, p + 2));
+        Visit(s[3], SumOfTermsAt(terms, b, p + 3));
     }
-    for (; p < end; ++p) Visit(s[0], BrightnessAt(terms, b, p));
+    for (; p < end; ++p) Visit(s[0], SumOfTermsAt(terms, b, p));
     for (const TScale& part : s) MergeExtremes(scale, part);
 }
 
-void ScaleBrightness(const TBrightnessTerms& terms, const uint8_t* const band[6], double rangeMin, double scaleRange,
+void ScaleSumOfTerms(const TTermTables& terms, const uint8_t* const band[6], double rangeMin, double scaleRange,
                      uint8_t* out, int64_t first, int64_t end)
 {
     const uint8_t* const b[6] = {band[0], band[1], band[2], band[3], band[4], band[5]};
     // A byte store may alias the term table; a copy on this stack it cannot.
-    const TBrightnessTerms t = terms;
-    for (int64_t p = first; p < end; ++p) out[p] = ScaledGray(BrightnessAt(t, b, p), rangeMin, scaleRange);
+    const TTermTables t = terms;
+    for (int64_t p = first; p < end; ++p) out[p] = ScaledGray(SumOfTermsAt(t, b, p), rangeMin, scaleRange);
 }
 
-void BrightnessIndex(const uint8_t* const band[6], uint8_t* out, int64_t lines, int64_t columns, unsigned workers)
+void SumOfTermsIndex(const uint8_t* const given[6], uint8_t* out, int64_t lines, int64_t columns, unsigned workers,
+                     const TIndexInfo& index, const TIndexParams& params)
 {
-    auto terms = std::make_unique<TBrightnessTerms>();
-    for (int k = 0; k < 6; ++k)
-        for (int v = 0; v < 256; ++v) terms->Term[k][v] = BrightnessWeight[k] * v;
-    const TBrightnessTerms& t = *terms;
+    auto terms = std::make_unique<TTermTables>();
+    const uint8_t* band[6];
+    for (int k = 0; k < 6; ++k) {
+        const bool used = k < index.RoleCount;
+        band[k] = used ? given[k] : given[0];
+        for (int v = 0; v < 256; ++v) {
+            int alone[6] = {0, 0, 0, 0, 0, 0};
+            alone[k] = v;
+            terms->Term[k][v] = used ? UnscaledValue(index.Code, alone, params) : 0.0;
+        }
+    }
+    const TTermTables& t = *terms;
 
     std::vector<TScale> part(workers);
     ForEachBlock(lines, columns, workers, [&part, &t, band](unsigned w, int64_t first, int64_t end) {
-        BrightnessRange(t, band, first, end, part[w]);
+        SumOfTermsRange(t, band, first, end, part[w]);
     });
     TScale scale;
     for (const TScale& s : part) MergeExtremes(scale, s);
-    FinishScale(scale, idxBI);
+    FinishScale(scale, index.Code);
     if (scale.ScaleRange == 0.0) return;  // every gray tone is 0, as made
 
     const double rangeMin = scale.RangeMin, scaleRange = scale.ScaleRange;
     ForEachBlock(lines, columns, workers, [&t, band, out, rangeMin, scaleRange](unsigned, int64_t first, int64_t end) {
-        ScaleBrightness(t, band, rangeMin, scaleRange, out, first, end);
+        ScaleSumOfTerms(t, band, rangeMin, scaleRange, out, first, end);
     });
 }
 
 }  // namespace
 
-const char* IndexTitleOf(int code)
-{
-    static const char* const title[11] = {
-        "",
-        " Tasseled Cap Transformation Brightness Index - ",
-        " Brightness Index - ",
-        "  Soil Brightness Index - ",
-        " Color Index - ",
-        " Ratio Vegetation Index - ",
-        " Normalized Difference Vegetation Index - ",
-        " Soil Adjusted Vegetation Index - ",
-        " Difference Vegetation Index - ",
-        " Normalized Difference Water Index - ",
-        " Normalized Difference Built-up Index - ",
-    };
-    return code >= 1 && code <= 10 ? title[code] : "";
-}
-
-TBandCheck CheckBands(const TImageSet& set, int code)
-{
-    bool ok = false;
-    switch (code) {
-    case idxBI:
-        if (set.BandCount < 6) return TBandCheck::NotEnoughBands;
-        ok = set.HasBlue && set.HasGreen && set.HasRed && set.HasNearInfraRed && set.HasMidInfraRed &&
-             set.HasFarInfraRed;
-        break;
-    case idxB:
-    case idxRVI:
-    case idxNDVI:
-    case idxSAVI:
-    case idxDVI: ok = set.HasRed && set.HasNearInfraRed; break;
-    case idxSBI: ok = set.HasGreen && set.HasRed && set.HasNearInfraRed; break;
-    case idxCI: ok = set.HasGreen && set.HasRed; break;
-    case idxNDWI:
-    case idxNDBI: ok = set.HasNearInfraRed && set.HasMidInfraRed; break;
-    default: ok = false; break;
-    }
-    return ok ? TBandCheck::Ok : TBandCheck::WrongData;
-}
-
-const char* BandCheckMessage(TBandCheck check)
-{
-    switch (check) {
-    case TBandCheck::NotEnoughBands: return "Not enough data_in (Bands < 6)";
-    case TBandCheck::WrongData: return "Wrong data_in ";
-    default: return "";
-    }
-}
-
-TIndexBands BandsOf(int32_t family, int code)
-{
-    TIndexBands bands;
-    auto use = [&bands](std::initializer_list<int> slots) {
-        for (int s : slots) bands.Slot[bands.Count++] = s;
-    };
-    const bool spot = family == Spot123 || family == Spot45;
-    const int green = spot ? 1 : 2, red = spot ? 2 : 3, nir = spot ? 3 : 4;
-    switch (code) {
-    case idxBI: use({1, 2, 3, 4, 5, 7}); break;
-    case idxB:
-    case idxRVI:
-    case idxNDVI:
-    case idxSAVI:
-    case idxDVI: use({red, nir}); break;
-    case idxSBI: use({green, red, nir}); break;
-    case idxCI: use({green, red}); break;
-    case idxNDWI:
-    case idxNDBI:
-        if (family == Spot45) use({3, 4});
-        else if (family == LandsatTM) use({4, 5});
-        break;
-    default: break;
-    }
-    return bands;
-}
-
 double UnscaledValue(int code, const int v[6], const TIndexParams& params)
 {
-    double value = 0.0;
-    switch (code) {
-    case idxBI: {
-        int b[6];
-        for (int k = 0; k < 6; ++k) b[k] = ClampByte(v[k]);
-        value = BrightnessWeight[0] * b[0] + BrightnessWeight[1] * b[1] + BrightnessWeight[2] * b[2] +
-                BrightnessWeight[3] * b[3] + BrightnessWeight[4] * b[4] + BrightnessWeight[5] * b[5];
-        break;
-    }
-    case idxB: {
-        const int32_t r = ClampByte(v[0]), n = ClampByte(v[1]);
-        const int32_t sum = r * r + n * n;
-        value = std::sqrt(static_cast<double>(sum));
-        break;
-    }
-    case idxSBI: {
-        const int32_t g = ClampByte(v[0]), r = ClampByte(v[1]), n = ClampByte(v[2]);
-        value = SoilBrightnessOfSum(g * g + r * r + n * n);
-        break;
-    }
-    case idxCI: {
-        const int g = ClampByte(v[0]), r = ClampByte(v[1]);
-        const int numerator = r - g, denominator = r + g;
-        // Red and green both 0 have no colour: 0 rather than a NaN.
-        value = denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator);
-        break;
-    }
-    case idxRVI: {
-        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
-        value = static_cast<double>(n) / static_cast<double>(r == 0 ? 1 : r);
-        break;
-    }
-    case idxNDVI: {
-        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
-        const double weightedRed = params.Coefficient * r;
-        const double numerator = n - weightedRed;
-        const double denominator = n + weightedRed;
-        value = denominator == 0.0 ? 0.0 : numerator / denominator;
-        break;
-    }
-    case idxSAVI: {
-        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
-        const double denominator = (n + r) + params.LFactor;
-        const double ratio = denominator == 0.0 ? 0.0 : (n - r) / denominator;
-        value = ratio * (1 + params.LFactor);
-        break;
-    }
-    case idxDVI: {
-        const int r = ClampByte(v[0]), n = ClampByte(v[1]);
-        const int difference = n - r;
-        value = difference < 0 ? 0.0 : difference;
-        break;
-    }
-    case idxNDWI:
-    case idxNDBI: {
-        const int n = ClampByte(v[0]), m = ClampByte(v[1]);
-        const int sum = n + m;
-        const double d = sum == 0 ? 0.01 : sum;
-        value = (code == idxNDWI ? n - m : m - n) / d;
-        break;
-    }
-    default: break;
-    }
+    const TIndexInfo* index = IndexInfoOf(code);
+    if (!index) return 0.0;
+    const double value = index->Formula(v, params);
     // A huge or negative parameter can overflow or meet 0/0; such a pixel
     // counts as 0 so that the range and every gray tone stay defined.
     return std::isfinite(value) ? value : 0.0;
@@ -452,26 +309,29 @@ uint8_t GrayTone(double v, const TScale& scale)
 void FinishScale(TScale& scale, int code)
 {
     scale.ScaleRange = scale.RangeMax - scale.RangeMin;
-    if (code == idxNDWI) scale.ScaleRange = std::fabs(scale.RangeMin) + (scale.RangeMax - scale.RangeMin);
+    const TIndexInfo* index = IndexInfoOf(code);
+    if (index && index->Range == TRangeRule::WidenedByMin)
+        scale.ScaleRange = std::fabs(scale.RangeMin) + (scale.RangeMax - scale.RangeMin);
 }
 
-TByteRasterPtr ComputeIndexImage(const TImageSet& set, int32_t family, int code, const TIndexParams& params,
+TByteRasterPtr ComputeIndexImage(const TBandRasters& rasters, int32_t family, int code, const TIndexParams& params,
                                  std::string* why, unsigned threads)
 {
     auto fail = [why](std::string reason) -> TByteRasterPtr {
         if (why) *why = std::move(reason);
         return nullptr;
     };
+    const TIndexInfo* index = IndexInfoOf(code);
+    if (!index) return fail("unknown index code " + std::to_string(code));
     const TIndexBands bands = BandsOf(family, code);
     if (bands.Count == 0) {
-        if (code < 1 || code > 10) return fail("unknown index code " + std::to_string(code));
         return fail("satellite family " + std::to_string(family) + " has no bands for index " + std::to_string(code));
     }
     const uint8_t* data[6] = {};
     const TByteRaster* first = nullptr;
     for (int k = 0; k < bands.Count; ++k) {
         const int slot = bands.Slot[k];
-        const TByteRaster* band = set.BandRaster[slot].get();
+        const TByteRaster* band = rasters[slot];
         if (!band) return fail("band " + std::to_string(slot) + " is not loaded");
         if (!first) {
             first = band;
@@ -488,10 +348,19 @@ TByteRasterPtr ComputeIndexImage(const TImageSet& set, int32_t family, int code,
         auto out = std::make_unique<TByteRaster>(first->Columns(), first->Lines());
         if (columns <= 0 || lines <= 0) return out;
         const unsigned workers = WorkerCount(threads, lines);
-        switch (code) {
-        case idxBI: BrightnessIndex(data, out->Data(), lines, columns, workers); break;
-        case idxSBI: SoilBrightnessIndex(data[0], data[1], data[2], out->Data(), lines, columns, workers); break;
-        default: PairIndex(data[0], data[1], out->Data(), lines, columns, workers, code, params); break;
+        switch (index->Pass) {
+        case TIndexPass::SumOfTerms:
+            SumOfTermsIndex(data, out->Data(), lines, columns, workers, *index, params);
+            break;
+        case TIndexPass::SumOfSquares:
+            if (bands.Count != 3 || !index->ValueOfSumOfSquares)
+                return fail("index " + std::string(index->Name) + " is not a function of three squares");
+            SumOfSquaresIndex(data[0], data[1], data[2], out->Data(), lines, columns, workers, *index);
+            break;
+        case TIndexPass::BytePair:
+            if (bands.Count != 2) return fail("index " + std::string(index->Name) + " does not read two bands");
+            PairIndex(data[0], data[1], out->Data(), lines, columns, workers, code, params);
+            break;
         }
         return out;
     } catch (const std::bad_alloc&) {

@@ -41,30 +41,53 @@ void TreatmentCommand()
     SetScreenCursor(crArrow);
 }
 
+namespace {
+
+// The roles of the bands open in the main window.
+TRoleSet RolesPresent(const TImageSet& set)
+{
+    TRoleSet present;
+    for (int role = roleBlue; role < roleNone; ++role)
+        if (set.RoleFlag(static_cast<TBandRole>(role))) present.Add(static_cast<TBandRole>(role));
+    return present;
+}
+
+TBandRasters RastersOf(const TImageSet& set)
+{
+    TBandRasters rasters{};
+    for (std::size_t slot = 1; slot < rasters.size(); ++slot) rasters[slot] = set.BandRaster[slot].get();
+    return rasters;
+}
+
+}  // namespace
+
 void ComputeIndex()
 {
     TMainForm& m = *MainForm;
     const int family = SatTypeForm->SatelliteType;
-    for (int code = idxBI; code <= idxNDBI; ++code) {
+    for (const TIndexInfo& index : Indices()) {
+        const int code = index.Code;
         if (DiagTreatmentForm->IndexSelected[code] != 1) continue;
         TIndexParams params;
-        if (code == idxSAVI) {
+        // L is asked before the bands are looked at, the coefficient only
+        // once they are found.
+        if (index.Param == TIndexParam::LFactor) {
             ShowModal(*LValueForm);
             params.LFactor = LValueForm->LFactor;
         }
-        const TBandCheck check = CheckBands(m, code);
+        const TBandCheck check = CheckBands(code, RolesPresent(m), m.BandCount);
         if (check != TBandCheck::Ok) {
             MessageBox(BandCheckMessage(check), "ERROR");
             return;
         }
-        if (code == idxNDVI) {
+        if (index.Param == TIndexParam::Coefficient) {
             ShowModal(*PondCoeffForm);
             params.Coefficient = PondCoeffForm->Coefficient;
         }
 
         SetScreenCursor(crHourGlass);
         std::string why;
-        TByteRasterPtr raster = ComputeIndexImage(m, family, code, params, &why);
+        TByteRasterPtr raster = ComputeIndexImage(RastersOf(m), family, code, params, &why);
         if (!raster) {
             SetScreenCursor(crArrow);
             MessageBox(QString("The index cannot be computed: %1.").arg(QString::fromStdString(why)), "ERROR");
@@ -73,7 +96,7 @@ void ComputeIndex()
         // The index image on show is replaced only now, when a new one is ready.
         const std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
         m.IndexRaster = std::move(raster);
-        m.IndexTitle = IndexTitleOf(code);
+        m.IndexTitle = index.Title;
         ResultImageForm->ZoomFactor = 1;
         ShowImage(ResultImageForm, image.get());
         ResultImageForm->SetCaption(QString::fromStdString(m.IndexTitle) + "(1/1) ");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -326,13 +327,15 @@ TEST_F(CliTest, EveryIndexGivesTheDesktopProgramsGrayTones)
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Family) + " " + c.Index);
         std::vector<std::string> args = {"index", "--family", c.Family, "--index", c.Index};
-        TImageSet set;
+        std::array<TByteRasterPtr, 8> band;
+        TBandRasters rasters{};
         for (int k = 1; k <= c.Bands; ++k) {
             args.push_back("--band");
             args.push_back(std::to_string(k) + "=" + bandPaths[k]);
-            set.BandRaster[k] = std::make_unique<TByteRaster>(SceneColumns, SceneLines);
+            band[k] = std::make_unique<TByteRaster>(SceneColumns, SceneLines);
             const std::vector<uint8_t> pixels = ScenePixels(k);
-            std::copy(pixels.begin(), pixels.end(), set.BandRaster[k]->Data());
+            std::copy(pixels.begin(), pixels.end(), band[k]->Data());
+            rasters[k] = band[k].get();
         }
         args.insert(args.end(), c.Params.begin(), c.Params.end());
         const std::string output = Dir.File("index.raw");
@@ -342,7 +345,7 @@ TEST_F(CliTest, EveryIndexGivesTheDesktopProgramsGrayTones)
         ASSERT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(run.Err, "");
         EXPECT_EQ(run.Out, "");
-        TByteRasterPtr expected = ComputeIndexImage(set, c.Code, c.IndexCode, c.Expected, nullptr, 1);
+        TByteRasterPtr expected = ComputeIndexImage(rasters, c.Code, c.IndexCode, c.Expected, nullptr, 1);
         ASSERT_TRUE(expected);
         EXPECT_EQ(ReadRawOutput(output, SceneLines, SceneColumns),
                   std::vector<uint8_t>(expected->Data(), expected->Data() + expected->Size()));

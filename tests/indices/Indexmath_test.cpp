@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -15,6 +16,20 @@
 #include <vector>
 
 namespace {
+
+// The bands of a scene by slot, 1..7.
+struct TScene {
+    std::array<TByteRasterPtr, 8> BandRaster;
+    int32_t Lines = 0;
+    int32_t Columns = 0;
+
+    TBandRasters Rasters() const
+    {
+        TBandRasters rasters{};
+        for (std::size_t slot = 0; slot < rasters.size(); ++slot) rasters[slot] = BandRaster[slot].get();
+        return rasters;
+    }
+};
 
 // ---- Plain reference: the four passes exactly as the formulas read ----------
 
@@ -92,7 +107,7 @@ double ReferencePixel(int code, int family, const Px& px, double c, double L)
 }
 
 // Gray tones of the index, 255 standing for "no gray tone could be formed".
-std::vector<uint8_t> ReferenceIndex(const TImageSet& set, int family, int code, double c, double L)
+std::vector<uint8_t> ReferenceIndex(const TScene& set, int family, int code, double c, double L)
 {
     const int shapeSlot = code == 1 ? 1 : (code == 9 || code == 10 ? RefNirOfWater(family) : RefRed(family));
     const int32_t columns = set.BandRaster[shapeSlot]->Columns(), lines = set.BandRaster[shapeSlot]->Lines();
@@ -169,9 +184,9 @@ std::vector<std::array<int, 6>> EqualBrightnessTuples()
 // its range differs from that of all combinations. On a ray every band is k
 // times a small base value of its own, so every ratio index has one real value
 // throughout and only rounding spreads the gray tones.
-std::unique_ptr<TImageSet> MakeScene(TFill fill, unsigned seed, int32_t columns, int32_t lines, int family)
+std::unique_ptr<TScene> MakeScene(TFill fill, unsigned seed, int32_t columns, int32_t lines, int family)
 {
-    auto set = std::make_unique<TImageSet>();
+    auto set = std::make_unique<TScene>();
     std::mt19937 rng(seed);
     if (fill == TFill::Ray || fill == TFill::EqualBrightness) {
         static const std::vector<std::array<int, 6>> tuples = EqualBrightnessTuples();
@@ -261,14 +276,14 @@ std::string Describe(const char* scene, int family, int code, double c, double L
     return s.str();
 }
 
-testing::AssertionResult SameAsReference(const TImageSet& set, const char* scene, int family, int code, double c,
+testing::AssertionResult SameAsReference(const TScene& set, const char* scene, int family, int code, double c,
                                          double L, unsigned threads)
 {
     TIndexParams params;
     params.Coefficient = c;
     params.LFactor = L;
     std::string why;
-    const TByteRasterPtr image = ComputeIndexImage(set, family, code, params, &why, threads);
+    const TByteRasterPtr image = ComputeIndexImage(set.Rasters(), family, code, params, &why, threads);
     if (!image) return testing::AssertionFailure() << Describe(scene, family, code, c, L, threads) << ": " << why;
     const std::vector<uint8_t> expected = ReferenceIndex(set, family, code, c, L);
     if (image->Size() != expected.size())
@@ -492,11 +507,11 @@ TEST(Scaling, NeverLeavesZeroTo254)
 
 // ---- Whole images worked by hand ------------------------------------------------
 
-// A set whose listed slots hold one line of the given values each. Lines and
-// Columns of the set are set to nonsense on purpose: only the bands count.
-std::unique_ptr<TImageSet> LineSet(std::initializer_list<std::pair<int, std::vector<int>>> slots)
+// A scene whose listed slots hold one line of the given values each. Its Lines
+// and Columns are set to nonsense on purpose: only the bands count.
+std::unique_ptr<TScene> LineSet(std::initializer_list<std::pair<int, std::vector<int>>> slots)
 {
-    auto set = std::make_unique<TImageSet>();
+    auto set = std::make_unique<TScene>();
     set->Lines = 99;
     set->Columns = 1;
     for (const auto& [slot, values] : slots) {
@@ -507,10 +522,10 @@ std::unique_ptr<TImageSet> LineSet(std::initializer_list<std::pair<int, std::vec
     return set;
 }
 
-std::vector<int> GrayLine(const TImageSet& set, int family, int code, unsigned threads = 1)
+std::vector<int> GrayLine(const TScene& set, int family, int code, unsigned threads = 1)
 {
     std::string why;
-    const TByteRasterPtr image = ComputeIndexImage(set, family, code, TIndexParams{}, &why, threads);
+    const TByteRasterPtr image = ComputeIndexImage(set.Rasters(), family, code, TIndexParams{}, &why, threads);
     if (!image) {
         ADD_FAILURE() << why;
         return {};
@@ -551,33 +566,33 @@ TEST(ComputeIndexImage, RefusesBandsItCannotUse)
     std::string why;
     auto set = LineSet({{2, {1, 2}}, {3, {1, 2}}, {4, {1, 2}}, {5, {1, 2}}});
 
-    EXPECT_EQ(ComputeIndexImage(*set, LandsatTM, 0, TIndexParams{}, &why), nullptr);
+    EXPECT_EQ(ComputeIndexImage(set->Rasters(), LandsatTM, 0, TIndexParams{}, &why), nullptr);
     EXPECT_FALSE(why.empty());
     why.clear();
-    EXPECT_EQ(ComputeIndexImage(*set, LandsatTM, 11, TIndexParams{}, &why), nullptr);
+    EXPECT_EQ(ComputeIndexImage(set->Rasters(), LandsatTM, 11, TIndexParams{}, &why), nullptr);
     EXPECT_FALSE(why.empty());
     // No family but Landsat TM and SPOT 4/5 has a mid-infrared band.
     why.clear();
-    EXPECT_EQ(ComputeIndexImage(*set, Ikonos, idxNDWI, TIndexParams{}, &why), nullptr);
+    EXPECT_EQ(ComputeIndexImage(set->Rasters(), Ikonos, idxNDWI, TIndexParams{}, &why), nullptr);
     EXPECT_FALSE(why.empty());
     // BI wants slot 1, which is empty.
     why.clear();
-    EXPECT_EQ(ComputeIndexImage(*set, LandsatTM, idxBI, TIndexParams{}, &why), nullptr);
+    EXPECT_EQ(ComputeIndexImage(set->Rasters(), LandsatTM, idxBI, TIndexParams{}, &why), nullptr);
     EXPECT_NE(why.find('1'), std::string::npos) << why;
 
     // A red band of another size.
     set->BandRaster[3] = std::make_unique<TByteRaster>(2, 2);
     why.clear();
-    EXPECT_EQ(ComputeIndexImage(*set, LandsatTM, idxNDVI, TIndexParams{}, &why), nullptr);
+    EXPECT_EQ(ComputeIndexImage(set->Rasters(), LandsatTM, idxNDVI, TIndexParams{}, &why), nullptr);
     EXPECT_FALSE(why.empty());
-    EXPECT_EQ(ComputeIndexImage(*set, LandsatTM, idxNDVI, TIndexParams{}, nullptr), nullptr);
+    EXPECT_EQ(ComputeIndexImage(set->Rasters(), LandsatTM, idxNDVI, TIndexParams{}, nullptr), nullptr);
     // The bands it does not use may be of any size.
-    EXPECT_NE(ComputeIndexImage(*set, LandsatTM, idxNDWI, TIndexParams{}), nullptr);
+    EXPECT_NE(ComputeIndexImage(set->Rasters(), LandsatTM, idxNDWI, TIndexParams{}), nullptr);
 
     // Empty bands give an empty image.
     set->BandRaster[4] = std::make_unique<TByteRaster>(0, 0);
     set->BandRaster[5] = std::make_unique<TByteRaster>(0, 0);
-    const TByteRasterPtr empty = ComputeIndexImage(*set, LandsatTM, idxNDWI, TIndexParams{});
+    const TByteRasterPtr empty = ComputeIndexImage(set->Rasters(), LandsatTM, idxNDWI, TIndexParams{});
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->Size(), 0u);
 }
@@ -603,61 +618,129 @@ TEST(IndexTitleOf, ExactTitles)
     EXPECT_STREQ(IndexTitleOf(11), "");
 }
 
+TEST(IndexTable, NamesAndParametersOfTheCodes)
+{
+    const struct {
+        int Code;
+        const char* Name;
+        TIndexParam Param;
+    } expected[] = {
+        {idxBI, "bi", TIndexParam::None},       {idxB, "b", TIndexParam::None},
+        {idxSBI, "sbi", TIndexParam::None},     {idxCI, "ci", TIndexParam::None},
+        {idxRVI, "rvi", TIndexParam::None},     {idxNDVI, "ndvi", TIndexParam::Coefficient},
+        {idxSAVI, "savi", TIndexParam::LFactor}, {idxDVI, "dvi", TIndexParam::None},
+        {idxNDWI, "ndwi", TIndexParam::None},   {idxNDBI, "ndbi", TIndexParam::None},
+    };
+    ASSERT_EQ(Indices().size(), std::size(expected));
+    ASSERT_EQ(IndexCount, static_cast<int>(std::size(expected)));
+    for (const auto& e : expected) {
+        const TIndexInfo* index = IndexInfoOf(e.Code);
+        ASSERT_NE(index, nullptr) << e.Code;
+        EXPECT_EQ(&Indices()[e.Code - 1], index) << e.Code;
+        EXPECT_STREQ(index->Name, e.Name);
+        EXPECT_EQ(index->Param, e.Param) << e.Name;
+        EXPECT_EQ(IndexCodeOfName(e.Name), e.Code);
+    }
+    EXPECT_EQ(IndexInfoOf(0), nullptr);
+    EXPECT_EQ(IndexInfoOf(11), nullptr);
+
+    EXPECT_EQ(IndexCodeOfName("NDVI"), idxNDVI);
+    EXPECT_EQ(IndexCodeOfName("Ndwi"), idxNDWI);
+    for (const char* unknown : {"", "evi", "ndvi ", "nd", "b1"}) EXPECT_EQ(IndexCodeOfName(unknown), 0) << unknown;
+
+    EXPECT_EQ(IndexNameList("|", "|"), "bi|b|sbi|ci|rvi|ndvi|savi|dvi|ndwi|ndbi");
+    EXPECT_EQ(IndexNameList(", ", " or "), "bi, b, sbi, ci, rvi, ndvi, savi, dvi, ndwi or ndbi");
+    EXPECT_STREQ(IndexNameTaking(TIndexParam::Coefficient), "ndvi");
+    EXPECT_STREQ(IndexNameTaking(TIndexParam::LFactor), "savi");
+}
+
+TEST(IndexTable, SlotsOfRoles)
+{
+    struct TCase {
+        int32_t Family;
+        std::vector<int> Slots;  // blue, green, red, NIR, MIR, far infrared, thermic
+    } cases[] = {
+        {LandsatTM, {1, 2, 3, 4, 5, 7, 6}},
+        {Spot123, {0, 1, 2, 3, 0, 0, 0}},
+        {Spot45, {0, 1, 2, 3, 4, 0, 0}},
+        {Ikonos, {1, 2, 3, 4, 0, 0, 0}},
+        // Before a family is chosen, green, red and NIR are where Landsat TM keeps them.
+        {NoFamily, {0, 2, 3, 4, 0, 0, 0}},
+    };
+    const TBandRole roles[] = {roleBlue,        roleGreen,       roleRed,    roleNearInfraRed,
+                               roleMidInfraRed, roleFarInfraRed, roleThermic};
+    for (const TCase& tc : cases) {
+        std::vector<int> slots;
+        for (TBandRole role : roles) slots.push_back(SlotOfRole(tc.Family, role));
+        EXPECT_EQ(slots, tc.Slots) << "family " << tc.Family;
+        EXPECT_EQ(SlotOfRole(tc.Family, roleNone), 0);
+    }
+}
+
 TEST(CheckBands, EachCodeNeedsExactlyItsFlags)
 {
     // Which of blue, green, red, NIR, MIR, far infrared, thermic each code needs.
     const char* needs[11] = {"", "BGRNMF", "RN", "GRN", "GR", "RN", "RN", "RN", "RN", "NM", "NM"};
     const char* flagNames = "BGRNMFT";
-    auto setFlags = [](TImageSet& set, const std::string& on) {
-        set.HasBlue = on.find('B') != std::string::npos;
-        set.HasGreen = on.find('G') != std::string::npos;
-        set.HasRed = on.find('R') != std::string::npos;
-        set.HasNearInfraRed = on.find('N') != std::string::npos;
-        set.HasMidInfraRed = on.find('M') != std::string::npos;
-        set.HasFarInfraRed = on.find('F') != std::string::npos;
-        set.HasThermic = on.find('T') != std::string::npos;
+    auto roles = [](const std::string& on) {
+        const TBandRole roleOf[7] = {roleBlue, roleGreen, roleRed, roleNearInfraRed, roleMidInfraRed, roleFarInfraRed,
+                                     roleThermic};
+        TRoleSet present;
+        for (int k = 0; k < 7; ++k)
+            if (on.find("BGRNMFT"[k]) != std::string::npos) present.Add(roleOf[k]);
+        return present;
     };
     for (int code = 1; code <= 10; ++code) {
-        TImageSet set;
-        set.BandCount = 7;
-        setFlags(set, flagNames);
-        EXPECT_EQ(CheckBands(set, code), TBandCheck::Ok) << code;
+        EXPECT_EQ(CheckBands(code, roles(flagNames), 7), TBandCheck::Ok) << code;
         for (const char* f = flagNames; *f; ++f) {
             std::string all = flagNames;
             all.erase(all.find(*f), 1);
-            setFlags(set, all);
             const bool needed = std::strchr(needs[code], *f) != nullptr;
-            EXPECT_EQ(CheckBands(set, code), needed ? TBandCheck::WrongData : TBandCheck::Ok)
+            EXPECT_EQ(CheckBands(code, roles(all), 7), needed ? TBandCheck::WrongData : TBandCheck::Ok)
                 << "code " << code << " without " << *f;
         }
     }
-    TImageSet everything;
-    everything.BandCount = 7;
-    setFlags(everything, flagNames);
-    EXPECT_EQ(CheckBands(everything, 0), TBandCheck::WrongData);
-    EXPECT_EQ(CheckBands(everything, 11), TBandCheck::WrongData);
+    EXPECT_EQ(CheckBands(0, roles(flagNames), 7), TBandCheck::WrongData);
+    EXPECT_EQ(CheckBands(11, roles(flagNames), 7), TBandCheck::WrongData);
 }
 
 TEST(CheckBands, BrightnessCountsTheBandsFirst)
 {
     // Landsat TM1 to TM5.
-    TImageSet five;
-    five.BandCount = 5;
-    five.HasBlue = five.HasGreen = five.HasRed = five.HasNearInfraRed = five.HasMidInfraRed = true;
-    EXPECT_EQ(CheckBands(five, idxBI), TBandCheck::NotEnoughBands);
+    TRoleSet five{roleBlue, roleGreen, roleRed, roleNearInfraRed, roleMidInfraRed};
+    EXPECT_EQ(CheckBands(idxBI, five, 5), TBandCheck::NotEnoughBands);
     // Even with every flag set, five bands are too few.
-    five.HasFarInfraRed = true;
-    EXPECT_EQ(CheckBands(five, idxBI), TBandCheck::NotEnoughBands);
+    five.Add(roleFarInfraRed);
+    EXPECT_EQ(CheckBands(idxBI, five, 5), TBandCheck::NotEnoughBands);
     // TM1 to TM6: enough bands but no TM7.
-    TImageSet six;
-    six.BandCount = 6;
-    six.HasBlue = six.HasGreen = six.HasRed = six.HasNearInfraRed = six.HasMidInfraRed = six.HasThermic = true;
-    EXPECT_EQ(CheckBands(six, idxBI), TBandCheck::WrongData);
+    const TRoleSet six{roleBlue, roleGreen, roleRed, roleNearInfraRed, roleMidInfraRed, roleThermic};
+    EXPECT_EQ(CheckBands(idxBI, six, 6), TBandCheck::WrongData);
     // The count matters to BI only.
-    EXPECT_EQ(CheckBands(five, idxNDWI), TBandCheck::Ok);
+    EXPECT_EQ(CheckBands(idxNDWI, five, 5), TBandCheck::Ok);
 
     EXPECT_STREQ(BandCheckMessage(TBandCheck::NotEnoughBands), "Not enough data_in (Bands < 6)");
     EXPECT_STREQ(BandCheckMessage(TBandCheck::WrongData), "Wrong data_in ");
+}
+
+TEST(CheckBands, TheRolesOfAFamilysBandNumbersDecide)
+{
+    // What the command-line tool asks before reading a file: the roles of the
+    // band numbers given, in the family's slot table.
+    auto check = [](int32_t family, std::initializer_list<int> slots, int code) {
+        TRoleSet present;
+        for (int slot : slots) present.Add(RoleOfBand(family, slot));
+        return CheckBands(code, present, static_cast<int>(slots.size()));
+    };
+    EXPECT_EQ(check(LandsatTM, {3, 4}, idxNDVI), TBandCheck::Ok);
+    EXPECT_EQ(check(Spot123, {2, 3}, idxNDVI), TBandCheck::Ok);
+    EXPECT_EQ(check(Spot123, {3, 4}, idxNDVI), TBandCheck::WrongData);  // SPOT 1/2/3 has no band 4
+    EXPECT_EQ(check(Spot45, {3, 4}, idxNDWI), TBandCheck::Ok);
+    EXPECT_EQ(check(Ikonos, {1, 2, 3, 4}, idxNDWI), TBandCheck::WrongData);
+    EXPECT_EQ(check(LandsatTM, {1, 2, 3, 4, 5, 7}, idxBI), TBandCheck::Ok);
+    EXPECT_EQ(check(LandsatTM, {1, 2, 3, 4, 5, 6}, idxBI), TBandCheck::WrongData);
+    // Slots of no role add nothing, but still count as opened bands.
+    EXPECT_EQ(check(Spot123, {1, 2, 3, 4, 5, 6}, idxBI), TBandCheck::WrongData);
+    EXPECT_EQ(check(Spot123, {1, 2, 3, 4, 5}, idxBI), TBandCheck::NotEnoughBands);
 }
 
 TEST(BandsOf, SlotsPerFamily)
