@@ -23,7 +23,11 @@
 #include "Spot1select.h"
 #include "Spot5select.h"
 
+#include <QAction>
 #include <QMdiArea>
+#include <QToolButton>
+
+#include <array>
 
 static void InitResources() { Q_INIT_RESOURCE(veridan); }
 
@@ -36,12 +40,29 @@ static void Make(T*& pointer)
     pointer->hide();
 }
 
+// An image window reports the pixel under the pointer into the status bar,
+// and zooms only while the Zoom button is down (pressing Treatment releases it
+// through the toggle group, which reports here as well).
+static void WireImageView(TImageView* view)
+{
+    QObject::connect(view, &TImageView::PixelReadOut, MainForm, [](const TPixelReadOut& readOut) {
+        const std::array<QString, 3> texts = ReadOutTexts(readOut);
+        for (int panel = 0; panel < 3; ++panel) MainForm->SetPanel(panel, texts[panel]);
+    });
+    QAction* zoom = MainForm->ZoomSpeedButton->defaultAction();
+    QObject::connect(zoom, &QAction::toggled, view, &TImageView::SetZoomMode);
+    view->SetZoomMode(zoom->isChecked());
+}
+
 void CreateForms()
 {
     InitResources();
     MainForm = new TMainForm();
-    ResultImageForm = new TResultImageForm(MainForm->MdiArea);
-    ImageForm = new TImageForm(MainForm->MdiArea);
+    ResultImageForm =
+        new TResultImageForm(MainForm->MdiArea, [] { return QString::fromStdString(MainForm->IndexTitle); });
+    ImageForm = new TImageForm(MainForm->MdiArea, [] { return QString::fromStdString(MainForm->BandCaption); });
+    WireImageView(ResultImageForm);
+    WireImageView(ImageForm);
     Make(HistoGrisForm);
     Make(ImageSizeForm);
     Make(AuthorForm);

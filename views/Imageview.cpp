@@ -1,7 +1,5 @@
 #include "Imageview.h"
 
-#include "Mainwindow.h"
-
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,56 +10,18 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
-namespace {
-
-// Paint-box coordinates stay well inside int: the scaled image of the widest
-// band QImage can hold at 20:1 is cut off here rather than overflowing.
-constexpr int64_t MaxScaledExtent = int64_t(1) << 30;
-
-int ClampToInt(int64_t v)
+std::array<QString, 3> ReadOutTexts(const TPixelReadOut& r)
 {
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
-}  // namespace
-
-float ZoomScale(int32_t zoomFactor)
-{
-    if (zoomFactor > 0) return static_cast<float>(zoomFactor);
-    if (zoomFactor < 0) return 1.0f / static_cast<float>(-static_cast<int64_t>(zoomFactor));
-    return 1.0f;
-}
-
-double ReadOutScale(int32_t zoomFactor)
-{
-    if (zoomFactor > 0) return static_cast<double>(zoomFactor);
-    if (zoomFactor < 0) return 1.0 / static_cast<double>(-static_cast<int64_t>(zoomFactor));
-    return 1.0;
-}
-
-int64_t SampledIndex(int64_t position, double scale)
-{
-    // Double precision, as the read-out: with single precision 1:7, 1:13,
-    // 1:14 and 1:15 would sample one column short of what the read-out names.
-    return static_cast<int64_t>(std::trunc(static_cast<double>(position) / scale));
-}
-
-int32_t ScaledExtent(int32_t count, int32_t zoomFactor)
-{
-    if (count <= 0) return 0;
-    const double s = ReadOutScale(zoomFactor);
-    // Start from the real-valued size and settle on the exact pixel count:
-    // a reduced image keeps a partly covered last pixel (the columns
-    // 0, 3, 6, 9 of a 10-column band at 1:3 make 4 pixels).
-    int64_t extent = static_cast<int64_t>(std::ceil(static_cast<double>(count) * s));
-    while (extent > 0 && SampledIndex(extent - 1, s) >= count) --extent;
-    while (extent < MaxScaledExtent && SampledIndex(extent, s) < count) ++extent;
-    return static_cast<int32_t>(std::min(extent, MaxScaledExtent));
+    if (!r.OnImage) return {};
+    return {QString::asprintf("Line: %5d  Column: %5d ", int(r.Line), int(r.Column)),
+            r.Gray() ? QString::asprintf("Gray Tone : %4d ", r.Red)
+                     : QString::asprintf("R:%4d G:%4d B:%4d  ", r.Red, r.Green, r.Blue),
+            QString::asprintf("Image Size: %d lines x %d columns  ", int(r.Lines), int(r.Columns))};
 }
 
 std::unique_ptr<QImage> MakeDisplayBitmap(const TGrayImage& image)
@@ -151,7 +111,8 @@ QImage SampleScaled(const QImage& bitmap, int32_t zoomFactor, const QRect& area)
 
 // ---- The window ----
 
-TImageView::TImageView(QMdiArea* area, const QString& objectName)
+TImageView::TImageView(QMdiArea* area, const QString& objectName, std::function<QString()> captionBase)
+    : FCaptionSource(std::move(captionBase))
 {
     setObjectName(objectName);
     setFrameStyle(QFrame::NoFrame);
@@ -187,6 +148,17 @@ void TImageView::SetCaption(const QString& caption)
 }
 
 QString TImageView::Caption() const { return FSubWindow->windowTitle(); }
+
+QString TImageView::CaptionBase() const { return FCaptionSource ? FCaptionSource() : QString(); }
+
+void TImageView::SetCaptionBase(const QString& base)
+{
+    SetCaptionSource([base] { return base; });
+}
+
+void TImageView::SetCaptionSource(std::function<QString()> source) { FCaptionSource = std::move(source); }
+
+void TImageView::SetZoomMode(bool on) { FZoomMode = on; }
 
 void TImageView::BringToFront()
 {
@@ -239,39 +211,33 @@ void TImageView::UpdateScrollRanges(bool relayout)
 
 void TImageView::PaintBoxMouseDown(Qt::MouseButton button, int x, int y)
 {
-    if (!MainForm || !MainForm->ZoomDown()) return;
-    if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton) return;
-
-    const float s = ZoomScale(ZoomFactor);
-    const int64_t column = static_cast<int64_t>(static_cast<float>(x) / s);
-    const int64_t line = static_cast<int64_t>(static_cast<float>(y) / s);
-
-    int64_t z = ZoomFactor;
-    if (button == Qt::LeftButton) z = z == -1 ? 2 : z + 1;
-    if (button == Qt::RightButton) z = z == 1 ? -2 : z - 1;
-    if (z > 20 || z < -20) {
-        // Past the last level: the view, the scroll positions and the
-        // caption stay as they are.
-        ZoomFactor = z > 20 ? 20 : -20;
+    if (!FZoomMode) return;
+    TZoomButton zoomButton;
+    if (button == Qt::LeftButton)
+        zoomButton = TZoomButton::In;
+    else if (button == Qt::RightButton)
+        zoomButton = TZoomButton::Out;
+    else if (button == Qt::MiddleButton)
+        zoomButton = TZoomButton::Recentre;
+    else
         return;
-    }
-    ZoomFactor = static_cast<int32_t>(z);
-    ZoomCentreColumn = static_cast<int32_t>(std::clamp<int64_t>(column, INT32_MIN, INT32_MAX));
-    ZoomCentreLine = static_cast<int32_t>(std::clamp<int64_t>(line, INT32_MIN, INT32_MAX));
+
+    // The clicked point is measured at the scale the user clicked on.
+    const int32_t column = ClickedImageIndex(x, ZoomFactor);
+    const int32_t line = ClickedImageIndex(y, ZoomFactor);
+    const TZoomStep step = NextZoom(ZoomFactor, zoomButton);
+    ZoomFactor = step.Factor;
+    if (!step.Moves) return;
+    ZoomCentreColumn = column;
+    ZoomCentreLine = line;
     CentredPaint = true;
     FormPaint();
     CentredPaint = false;
 
-    const QString base = CaptionBase();
-    if (ZoomFactor <= -2)
-        SetCaption(QStringLiteral("%1 (1:%2) ").arg(base, QString::number(-ZoomFactor)));
-    else if (ZoomFactor >= 2)
-        SetCaption(QStringLiteral("%1 (%2:1) ").arg(base, QString::number(ZoomFactor)));
-    else
-        SetCaption(QStringLiteral("%1 (1:1)").arg(base));
+    SetCaption(CaptionBase() + QString::fromStdString(ZoomCaptionSuffix(ZoomFactor)));
 }
 
-void TImageView::PaintBoxMouseMove(int x, int y) { ShowPixelInfo(this, x, y); }
+void TImageView::PaintBoxMouseMove(int x, int y) { ReadOutAt(x, y); }
 
 void TImageView::PaintBoxMouseUp(Qt::MouseButton, int, int) {}
 
@@ -394,65 +360,41 @@ void PaintImage(TImageView* window)
     if (!window) return;
     window->UpdateScrollRanges();
     if (window->CentredPaint && window->DisplayBitmap) {
-        const float s = ZoomScale(window->ZoomFactor);
-        const int64_t n = window->DisplayBitmap->width();
-        const int64_t m = window->DisplayBitmap->height();
-        // Half the window's outer size in image pixels.
-        const int64_t hw = static_cast<int64_t>(static_cast<float>(window->FSubWindow->width()) / (2 * s));
-        const int64_t hh = static_cast<int64_t>(static_cast<float>(window->FSubWindow->height()) / (2 * s));
-
-        int64_t left = int64_t(window->ZoomCentreColumn) - hw;
-        int64_t right = int64_t(window->ZoomCentreColumn) + hw;
-        int64_t top = int64_t(window->ZoomCentreLine) - hh;
-        int64_t bottom = int64_t(window->ZoomCentreLine) + hh;
-        // Keep the rectangle on the image, pinned to the edge it crosses.
-        if (left < 0) {
-            left = 0;
-            right = std::min(2 * hw, n);
-        } else if (right > n) {
-            right = n;
-            left = n - std::min(2 * hw, n);
-        }
-        if (top < 0) {
-            top = 0;
-            bottom = std::min(2 * hh, m);
-        } else if (bottom > m) {
-            bottom = m;
-            top = m - std::min(2 * hh, m);
-        }
-        auto scaled = [s](int64_t v) {
-            return std::clamp<int64_t>(static_cast<int64_t>(static_cast<float>(v) * s), 0, MaxScaledExtent);
-        };
-        const int64_t x0 = scaled(left), x1 = scaled(right), y0 = scaled(top), y1 = scaled(bottom);
-        window->FCentredArea = QRect(ClampToInt(x0), ClampToInt(y0), ClampToInt(x1 - x0), ClampToInt(y1 - y0));
+        const TScaledArea area =
+            CentredArea(window->FSubWindow->width(), window->FSubWindow->height(), window->DisplayBitmap->width(),
+                        window->DisplayBitmap->height(), window->ZoomFactor, window->ZoomCentreColumn,
+                        window->ZoomCentreLine);
+        window->FCentredArea = QRect(area.Left, area.Top, area.Width, area.Height);
         window->FHatched = true;
-        window->horizontalScrollBar()->setValue(ClampToInt(x0));
-        window->verticalScrollBar()->setValue(ClampToInt(y0));
+        window->horizontalScrollBar()->setValue(area.Left);
+        window->verticalScrollBar()->setValue(area.Top);
     }
     window->PaintBox->repaint();
 }
 
-void ShowPixelInfo(TImageView* window, int x, int y)
+void TImageView::ReadOutAt(int x, int y)
 {
-    if (!window || !MainForm) return;
-    auto clear = [] {
-        for (int panel = 0; panel < 3; ++panel) MainForm->SetPanel(panel, QString());
-    };
-    const QImage* bitmap = window->DisplayBitmap.get();
-    if (!bitmap) return clear();
-    const double s = ReadOutScale(window->ZoomFactor);
-    const int64_t column = SampledIndex(x, s);
-    const int64_t line = SampledIndex(y, s);
+    TPixelReadOut readOut;
     // The bitmap's own size bounds the read-out: the image on show keeps its
     // size even when a band set of another size has been opened since.
-    if (column < 0 || line < 0 || column >= bitmap->width() || line >= bitmap->height()) return clear();
+    const std::optional<TImagePoint> pixel =
+        DisplayBitmap ? ReadOutPixel(x, y, ZoomFactor, DisplayBitmap->width(), DisplayBitmap->height())
+                      : std::nullopt;
+    if (pixel) {
+        const QRgb rgb = DisplayBitmap->pixel(pixel->Column, pixel->Line);
+        readOut.OnImage = true;
+        readOut.Line = pixel->Line;
+        readOut.Column = pixel->Column;
+        readOut.Red = qRed(rgb);
+        readOut.Green = qGreen(rgb);
+        readOut.Blue = qBlue(rgb);
+        readOut.Lines = DisplayBitmap->height();
+        readOut.Columns = DisplayBitmap->width();
+    }
+    emit PixelReadOut(readOut);
+}
 
-    MainForm->SetPanel(0, QString::asprintf("Line: %5d  Column: %5d ", int(line), int(column)));
-    const QRgb rgb = bitmap->pixel(int(column), int(line));
-    const int red = qRed(rgb), green = qGreen(rgb), blue = qBlue(rgb);
-    if (red == green && green == blue)
-        MainForm->SetPanel(1, QString::asprintf("Gray Tone : %4d ", red));
-    else
-        MainForm->SetPanel(1, QString::asprintf("R:%4d G:%4d B:%4d  ", red, green, blue));
-    MainForm->SetPanel(2, QString::asprintf("Image Size: %d lines x %d columns  ", bitmap->height(), bitmap->width()));
+void ShowPixelInfo(TImageView* window, int x, int y)
+{
+    if (window) window->ReadOutAt(x, y);
 }

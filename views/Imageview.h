@@ -1,6 +1,8 @@
 // What the band window and the result window share: a child window of the
-// main frame that shows a gray image at a zoom scale, with scroll bars and the
-// status-bar read-out.
+// main frame that shows a gray image at a zoom scale, with scroll bars, and
+// announces the pixel under the pointer. It knows nothing of the main window:
+// whoever makes it connects the read-out to the status bar, tells it when
+// zoom mode changes and names what is on show.
 //
 // The window never holds a widget as large as the scaled image: at 20:1 an
 // 8000-column band would be 160000 pixels wide. The paint box is only the
@@ -10,27 +12,55 @@
 #pragma once
 
 #include "Guitools.h"
+#include "Zoomgeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QMdiArea;
 class QMdiSubWindow;
 
+// What the pointer is over: a pixel of the image on show, or nothing (no
+// image, or a point beyond it).
+struct TPixelReadOut {
+    bool OnImage = false;
+    int32_t Line = 0;
+    int32_t Column = 0;
+    int Red = 0, Green = 0, Blue = 0;  // all three the gray tone for a gray pixel
+    int32_t Lines = 0;                 // size of the image on show
+    int32_t Columns = 0;
+    bool Gray() const { return Red == Green && Green == Blue; }
+    bool operator==(const TPixelReadOut&) const = default;
+};
+
+// The three status-panel texts of a read-out: position, gray tone (or red,
+// green and blue) and image size; all three empty when it names no pixel.
+std::array<QString, 3> ReadOutTexts(const TPixelReadOut& readOut);
+
 class TImageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    TImageView(QMdiArea* area, const QString& objectName);
+    // `captionBase` is asked at each zoom click for the name of what is on
+    // show (see CaptionBase); without one the name is empty.
+    TImageView(QMdiArea* area, const QString& objectName, std::function<QString()> captionBase = {});
     ~TImageView() override;
 
     // The caption shown on the window frame.
     void SetCaption(const QString& caption);
     QString Caption() const;
+    // The text a zoom click puts the scale after. Whoever shows an image
+    // names it: once, as a value, or by a source asked at every click.
+    QString CaptionBase() const;
+    void SetCaptionBase(const QString& base);
+    void SetCaptionSource(std::function<QString()> source);
+    bool ZoomMode() const { return FZoomMode; }
     // Raise and activate the window inside the main frame (a minimised
     // window stays minimised).
     void BringToFront();
@@ -58,8 +88,16 @@ public:
     void FormClose();
     void FormDestroy();
 
-    // The text a zoom click puts the scale after.
-    virtual QString CaptionBase() const = 0;
+    // Announces the pixel at paint-box point (x, y).
+    void ReadOutAt(int x, int y);
+
+public slots:
+    // In zoom mode mouse clicks zoom; otherwise they change nothing.
+    void SetZoomMode(bool on);
+
+signals:
+    // The pixel under the pointer, on every move over the paint box.
+    void PixelReadOut(const TPixelReadOut& readOut);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,21 +128,9 @@ private:
     // later repaints, until another image is shown.
     bool FHatched = false;
     bool FUpdatingRanges = false;
+    bool FZoomMode = false;
+    std::function<QString()> FCaptionSource;
 };
-
-// Scale of a zoom factor: z for z > 0, 1/-z for z < 0, 1 for 0. Single
-// precision for painting and zoom clicks, double for the read-out.
-float ZoomScale(int32_t zoomFactor);
-double ReadOutScale(int32_t zoomFactor);
-
-// Image column (or line) under paint-box coordinate `position` at scale s:
-// trunc(position / s). The read-out and the paint both use it, so the pixel
-// drawn at a point is the pixel the status bar names there.
-int64_t SampledIndex(int64_t position, double scale);
-
-// Number of paint-box pixels along one axis that show image pixels: those
-// whose sampled index lies inside the image's `count` pixels.
-int32_t ScaledExtent(int32_t count, int32_t zoomFactor);
 
 // A new display bitmap of the image (columns wide, lines high), or none when
 // a count is not positive or the bitmap cannot be allocated.
@@ -118,7 +144,7 @@ void ShowImage(TImageView* window, const TGrayImage* image);
 // centre the clicked point) and draws the window at once.
 void PaintImage(TImageView* window);
 
-// Status-bar read-out for paint-box position (x, y).
+// Announces the read-out for paint-box position (x, y).
 void ShowPixelInfo(TImageView* window, int x, int y);
 
 // The pixels of `bitmap` at `zoomFactor` that fall on the paint-box rectangle

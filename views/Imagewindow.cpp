@@ -1,12 +1,10 @@
 #include "Imagewindow.h"
 
-#include "Mainwindow.h"
+#include <utility>
 
 TImageForm* ImageForm = nullptr;
 
-TImageForm::TImageForm(QMdiArea* area) : TImageView(area, "ImageForm") {}
-
-QString TImageForm::CaptionBase() const
+TImageForm::TImageForm(QMdiArea* area, std::function<QString()> captionBase)
+    : TImageView(area, "ImageForm", std::move(captionBase))
 {
-    return MainForm ? QString::fromStdString(MainForm->BandCaption) : QString();
 }

@@ -6,11 +6,9 @@
 class TImageForm : public TImageView {
     Q_OBJECT
 public:
-    explicit TImageForm(QMdiArea* area);
+    // Zoom captions name the band on show, as `captionBase` gives it.
+    explicit TImageForm(QMdiArea* area, std::function<QString()> captionBase = {});
     QString SlotCaption[8];  // slots 1..7, written by the band loaders
-
-    // Zoom captions name the band on show.
-    QString CaptionBase() const override;
 };
 
 extern TImageForm* ImageForm;

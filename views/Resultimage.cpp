@@ -1,12 +1,10 @@
 #include "Resultimage.h"
 
-#include "Mainwindow.h"
+#include <utility>
 
 TResultImageForm* ResultImageForm = nullptr;
 
-TResultImageForm::TResultImageForm(QMdiArea* area) : TImageView(area, "ResultImageForm") {}
-
-QString TResultImageForm::CaptionBase() const
+TResultImageForm::TResultImageForm(QMdiArea* area, std::function<QString()> captionBase)
+    : TImageView(area, "ResultImageForm", std::move(captionBase))
 {
-    return MainForm ? QString::fromStdString(MainForm->IndexTitle) : QString();
 }

@@ -6,10 +6,8 @@
 class TResultImageForm : public TImageView {
     Q_OBJECT
 public:
-    explicit TResultImageForm(QMdiArea* area);
-
-    // Zoom captions name the index on show.
-    QString CaptionBase() const override;
+    // Zoom captions name the index on show, as `captionBase` gives it.
+    explicit TResultImageForm(QMdiArea* area, std::function<QString()> captionBase = {});
 };
 
 extern TResultImageForm* ResultImageForm;

@@ -199,6 +199,26 @@ TEST_F(TImageWindowTest, WithTheZoomButtonUpClicksChangeNothingButTheReadOutWork
     EXPECT_EQ(View(ImageForm), before);
 }
 
+TEST_F(TImageWindowTest, BothWindowsFollowTheZoomButtonAlsoWhenTreatmentReleasesIt)
+{
+    const auto image = Gray(40, 30, ColumnPlusLine);
+    ShowBand(*image, "Band 1");
+    ShowImage(ResultImageForm, image.get());
+    MainForm->ZoomSpeedButton->click();
+    for (TImageView* w : {static_cast<TImageView*>(ImageForm), static_cast<TImageView*>(ResultImageForm)}) {
+        Press(w, Qt::LeftButton, {4, 4});
+        EXPECT_EQ(w->ZoomFactor, 2) << w->objectName().toStdString();
+    }
+    // Treatment before any Open shows no dialog; it takes the toggle group's
+    // one place and so puts Zoom up without a click on Zoom.
+    MainForm->TreatmentSpeedButton->click();
+    ASSERT_FALSE(MainForm->ZoomDown());
+    for (TImageView* w : {static_cast<TImageView*>(ImageForm), static_cast<TImageView*>(ResultImageForm)}) {
+        Press(w, Qt::LeftButton, {4, 4});
+        EXPECT_EQ(w->ZoomFactor, 2) << w->objectName().toStdString();
+    }
+}
+
 TEST_F(TImageWindowTest, AZoomClickNearAnEdgePinsTheViewToThatEdge)
 {
     const auto image = Gray(500, 100, ColumnOnly);
