@@ -31,11 +31,12 @@
 
 static void InitResources() { Q_INIT_RESOURCE(veridan); }
 
-template <typename T>
-static void Make(T*& pointer)
+// Each dialog gets what it reports into at construction, then its owner.
+template <typename T, typename... TArgs>
+static void Make(T*& pointer, TArgs... args)
 {
     // Dialogs are owned by the main window so that they centre on it.
-    pointer = new T(MainForm);
+    pointer = new T(args..., MainForm);
     pointer->setWindowFlag(Qt::Dialog);
     pointer->hide();
 }
@@ -63,25 +64,25 @@ void CreateForms()
     ImageForm = new TImageForm(MainForm->MdiArea, [] { return QString::fromStdString(MainForm->BandCaption); });
     WireImageView(ResultImageForm);
     WireImageView(ImageForm);
-    Make(HistoGrisForm);
+    Make(HistoGrisForm, static_cast<const TImageSet*>(MainForm), &MainForm->WorkDir, &MainForm->HistoFileName);
     Make(ImageSizeForm);
     Make(AuthorForm);
     Make(EnglishInfoForm);
     Make(FrenchInfoForm);
     Make(CopyrigthForm);
     Make(SpanishInfoForm);
-    Make(SatTypeForm);
-    Make(LandsatForm);
-    Make(DiagTreatmentForm);
+    Make(SatTypeForm, &MainForm->SatTypeCancelled);
+    Make(LandsatForm, &MainForm->LandsatReturned);
+    Make(DiagTreatmentForm, &MainForm->LandsatIndexCancelled);
     Make(SelectHistoForm);
-    Make(SPOT1Form);
-    Make(DiagSpotForm1);
+    Make(SPOT1Form, &MainForm->Spot1Returned);
+    Make(DiagSpotForm1, DiagTreatmentForm->IndexSelected, &MainForm->SpotIndexCancelled);
     Make(PondCoeffForm);
-    Make(SPOT5Form);
+    Make(SPOT5Form, SPOT1Form->BandSelected, &MainForm->Spot5Returned);
     Make(LValueForm);
     Make(ReferenceForm);
-    Make(IkonosForm2);
-    Make(DiagIkonosTreatmentForm);
+    Make(IkonosForm2, SPOT1Form->BandSelected, &MainForm->IkonosReturned);
+    Make(DiagIkonosTreatmentForm, DiagTreatmentForm->IndexSelected, &MainForm->IkonosIndexCancelled);
 }
 
 void DestroyForms()

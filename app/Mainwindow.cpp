@@ -27,22 +27,8 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <exception>
 
 TMainForm* MainForm = nullptr;
-
-void RunGuarded(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        SetScreenCursor(crArrow);
-        MessageBox(QString::fromLocal8Bit(e.what()), "ERROR");
-    } catch (...) {
-        SetScreenCursor(crArrow);
-        MessageBox("An unexpected error stopped the command.", "ERROR");
-    }
-}
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
@@ -167,10 +153,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     RegisterScreenCursor(ZoomCursor, QCursor(QPixmap(":/LoupeCurseur"), 13, 12));
     SetScreenCursor(crArrow);
-    SetGrayImageOwner(this);
 }
 
-TMainForm::~TMainForm() { SetGrayImageOwner(nullptr); }
+TMainForm::~TMainForm() = default;
 
 QAction* TMainForm::MenuItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)())
 {

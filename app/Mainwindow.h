@@ -1,13 +1,13 @@
 // The main frame: menus, tool bar, status bar and file dialogs. It holds the
-// image set and wires every command to the unit that does the work.
+// image set and its bookkeeping, and wires every command to the unit that
+// does the work.
 #pragma once
 
+#include "Bookkeeping.h"
 #include "Imageset.h"
 #include "Toolkit.h"
 
 #include <QMainWindow>
-
-#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -19,7 +19,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 
-class TMainForm : public QMainWindow, public TImageSet {
+class TMainForm : public QMainWindow, public TImageSet, public TBookkeeping {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -107,7 +107,3 @@ private:
 };
 
 extern TMainForm* MainForm;
-
-// Runs a command so that no exception leaves it: one is shown in a message
-// box and the program goes on.
-void RunGuarded(const std::function<void()>& command);

@@ -1,6 +1,7 @@
 #include "Bandselect.h"
 
-#include "Mainwindow.h"
+#include "Toolkit.h"
+
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 
 TBandSelectForm::TBandSelectForm(QWidget* parent, const char* name, const char* title,
                                  std::initializer_list<const char*> bands, TBandArray selected,
-                                 bool TImageSet::*returned, std::initializer_list<const char*> notes)
+                                 bool* returned, std::initializer_list<const char*> notes)
     : QDialog(parent), FSelected(std::move(selected)), FReturned(returned)
 {
     setObjectName(name);
@@ -98,7 +99,7 @@ void TBandSelectForm::BitBtn1Click()
 
 void TBandSelectForm::BitBtn2Click()
 {
-    if (MainForm) MainForm->*FReturned = true;
+    if (FReturned) *FReturned = true;
 }
 
 void TBandSelectForm::keyPressEvent(QKeyEvent* event)

@@ -39,7 +39,7 @@ protected:
     // RadioButton(2k) "Cancel". Notes, when there are any, go as Label1.. into
     // one more group box, without a caption, under the last band.
     TBandSelectForm(QWidget* parent, const char* name, const char* title, std::initializer_list<const char*> bands,
-                    TBandArray selected, bool TImageSet::*returned, std::initializer_list<const char*> notes = {});
+                    TBandArray selected, bool* returned, std::initializer_list<const char*> notes = {});
 
     // Hands the widgets to the concrete dialog's members named after them,
     // and connects each radio button to that dialog's handler of the same
@@ -72,5 +72,5 @@ private:
     QGroupBox* FNotesBox = nullptr;
     std::vector<QLabel*> FNotes;
     TBandArray FSelected;
-    bool TImageSet::*FReturned;
+    bool* FReturned;  // set by Return; the Open command reads and clears it
 };

@@ -1,7 +1,6 @@
 #include "Guitools.h"
 
 #include "Atomicfile.h"
-#include "Imageset.h"
 #include "Rawband.h"
 
 #include <algorithm>
@@ -53,15 +52,6 @@ TRealRasterPtr AllocRealRaster(int32_t columns, int32_t lines)
 
 // ---- Gray image ----
 
-namespace {
-TImageSet* GrayImageOwner = nullptr;
-}
-
-void SetGrayImageOwner(TImageSet* set)
-{
-    GrayImageOwner = set;
-}
-
 TGrayImage::TGrayImage(int32_t columns, int32_t lines, TPixelKind kind)
     : Lines(lines), Columns(columns), Kind(kind)
 {
@@ -78,10 +68,6 @@ TGrayImage::TGrayImage(int32_t columns, int32_t lines, TPixelKind kind)
         // Zero-filled although every user sets each pixel at once: an unset
         // pixel then shows black instead of whatever the heap held.
         FPixels.resize(FRowBytes * static_cast<std::size_t>(lines));
-    }
-    if (GrayImageOwner) {
-        GrayImageOwner->Lines = lines;
-        GrayImageOwner->Columns = columns;
     }
 }
 

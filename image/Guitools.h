@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-struct TImageSet;
-
 // A two-dimensional array that owns its elements: `Lines` rows of `Columns`
 // elements, row 0 the top line, zero-filled when made. The rows are contiguous
 // behind the row access, which keeps whole-image passes cache friendly.
@@ -89,8 +87,6 @@ private:
     std::vector<uint8_t> FPixels;
 };
 
-// The image set whose Lines and Columns follow every constructed gray image.
-void SetGrayImageOwner(TImageSet* set);
 
 // ---- Bitmap files ----
 

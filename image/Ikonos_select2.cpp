@@ -1,10 +1,8 @@
 #include "Ikonos_select2.h"
 
-#include "Spot1select.h"
-
 TIkonosForm2* IkonosForm2 = nullptr;
 
-TIkonosForm2::TIkonosForm2(QWidget* parent)
+TIkonosForm2::TIkonosForm2(int32_t* selected, bool* returned, QWidget* parent)
     : TBandSelectForm(parent, "IkonosForm2", " IKONOS",
                       {
                           " BAND MS1 [Blue] [0.445-0.56 µm)  ",
@@ -12,7 +10,7 @@ TIkonosForm2::TIkonosForm2(QWidget* parent)
                           " BAND MS3 [Red] [0.632-0.698 µm) ",
                           " BAND MS4 [Near-InfraRed] [0.757-0.853 µm) ",
                       },
-                      [] { return SPOT1Form ? SPOT1Form->BandSelected : nullptr; }, &TImageSet::IkonosReturned)
+                      [selected] { return selected; }, returned)
 {
     Attach(this, {&GroupBox1, &GroupBox2, &GroupBox3, &GroupBox4},
            {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6, &RadioButton7,

@@ -9,7 +9,9 @@ class QGroupBox;
 class TIkonosForm2 : public TBandSelectForm {
     Q_OBJECT
 public:
-    explicit TIkonosForm2(QWidget* parent = nullptr);
+    // OK records into `selected` (the array the SPOT and IKONOS dialogs share,
+    // entry k for band k); `returned` is set when the user presses Return.
+    explicit TIkonosForm2(int32_t* selected = nullptr, bool* returned = nullptr, QWidget* parent = nullptr);
 
     // Group box k is band k (1..4); it holds RadioButton(2k-1) "Select" and
     // RadioButton(2k) "Cancel".

@@ -1,6 +1,6 @@
-// The image set: the bands of one scene, the index image and the bookkeeping
-// every command reads. The main window derives from it; pure code (index
-// arithmetic, counting, the command-line tool) takes it without any widget.
+// The image set: the bands of one scene, their order and spectral roles, and
+// the index image. The main window derives from it (beside the file names and
+// dialog answers it keeps for itself); pure code takes it without any widget.
 #pragma once
 
 #include "Guitools.h"
@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 enum TSatelliteFamily : int32_t {
     NoFamily = 0,
@@ -27,15 +26,7 @@ enum TBandRole { roleBlue, roleGreen, roleRed, roleNearInfraRed, roleMidInfraRed
 TBandRole RoleOfBand(int32_t family, int slot);
 
 struct TImageSet {
-    std::string FileName;
-    std::string DescriptorName;
-    std::string HistoFileName;
-    std::string BandCaption;
-    std::string WorkDir;
-    std::string BandPath;
-    std::string IndexTitle;
     std::array<TByteRasterPtr, 8> BandRaster;               // slots 1..7, entry 0 unused
-    std::array<std::string, 8> BandFile;                    // the file each slot was read from
     std::array<int32_t, 12> BandOrder{};                    // entries 1..BandCount
     int32_t CurrentBand = 0;
     std::array<std::unique_ptr<TGrayImage>, 8> BandImage;   // slots 1..7
@@ -43,12 +34,8 @@ struct TImageSet {
     int32_t Lines = 0;
     int32_t Columns = 0;
     int32_t BandCount = 0;
-    std::string SavePath;
     bool HasBlue = false, HasGreen = false, HasRed = false, HasNearInfraRed = false,
          HasMidInfraRed = false, HasFarInfraRed = false, HasThermic = false;
-    bool SatTypeCancelled = false, LandsatReturned = false, Spot1Returned = false,
-         Spot5Returned = false, IkonosReturned = false;
-    bool LandsatIndexCancelled = false, SpotIndexCancelled = false, IkonosIndexCancelled = false;
 
     bool& RoleFlag(TBandRole role);
     bool RoleFlag(TBandRole role) const;

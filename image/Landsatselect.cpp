@@ -2,7 +2,7 @@
 
 TLandsatForm* LandsatForm = nullptr;
 
-TLandsatForm::TLandsatForm(QWidget* parent)
+TLandsatForm::TLandsatForm(bool* returned, QWidget* parent)
     : TBandSelectForm(parent, "LandsatForm", " Landsat Type",
                       {
                           " Band 1 [Blue]  (0.45 - 0.50 µm) ",
@@ -13,7 +13,7 @@ TLandsatForm::TLandsatForm(QWidget* parent)
                           "Band 6 [Thermic] (10.4 - 12.5 µm) ",
                           " Band 7 [Far-InfraRed] (2.08 - 2.35 µm)  ",
                       },
-                      [this] { return BandSelected; }, &TImageSet::LandsatReturned)
+                      [this] { return BandSelected; }, returned)
 {
     Attach(this, {&GroupBox1, &GroupBox2, &GroupBox3, &GroupBox4, &GroupBox5, &GroupBox6, &GroupBox7},
            {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6, &RadioButton7,

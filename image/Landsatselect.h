@@ -10,7 +10,8 @@ class QGroupBox;
 class TLandsatForm : public TBandSelectForm {
     Q_OBJECT
 public:
-    explicit TLandsatForm(QWidget* parent = nullptr);
+    // `returned` is set when the user presses Return.
+    explicit TLandsatForm(bool* returned = nullptr, QWidget* parent = nullptr);
 
     // Group box k is band k; it holds RadioButton(2k-1) "Select" and
     // RadioButton(2k) "Cancel".

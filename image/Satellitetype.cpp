@@ -1,6 +1,7 @@
 #include "Satellitetype.h"
 
-#include "Mainwindow.h"
+#include "Imageset.h"
+#include "Toolkit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@
 
 TSatTypeForm* SatTypeForm = nullptr;
 
-TSatTypeForm::TSatTypeForm(QWidget* parent) : QDialog(parent)
+TSatTypeForm::TSatTypeForm(bool* cancelled, QWidget* parent) : QDialog(parent), FCancelled(cancelled)
 {
     setObjectName("SatTypeForm");
     setWindowTitle(" Satellite Types");
@@ -70,7 +71,7 @@ void TSatTypeForm::RadioButton4Click() { Choose(Ikonos); }
 
 void TSatTypeForm::BitBtn2Click()
 {
-    if (MainForm) MainForm->SatTypeCancelled = true;
+    if (FCancelled) *FCancelled = true;
 }
 
 void TSatTypeForm::keyPressEvent(QKeyEvent* event)

@@ -13,7 +13,8 @@ class QRadioButton;
 class TSatTypeForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSatTypeForm(QWidget* parent = nullptr);
+    // `cancelled` is set when the user presses Return.
+    explicit TSatTypeForm(bool* cancelled = nullptr, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1;
     QRadioButton* RadioButton1;  // Landsat TM
@@ -38,6 +39,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool* FCancelled;
 };
 
 extern TSatTypeForm* SatTypeForm;

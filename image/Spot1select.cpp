@@ -2,14 +2,14 @@
 
 TSPOT1Form* SPOT1Form = nullptr;
 
-TSPOT1Form::TSPOT1Form(QWidget* parent)
+TSPOT1Form::TSPOT1Form(bool* returned, QWidget* parent)
     : TBandSelectForm(parent, "SPOT1Form", " SPOT 1, SPOT 2, SPOT 3",
                       {
                           " Band XS1 [Green] (0.50 - 0.59 µm) ",
                           " Band XS2 [Red] (0.61 - 0.68 µm) ",
                           " Band XS3 [Near-InfraRed] (0.78 - 0.89 µm) ",
                       },
-                      [this] { return BandSelected; }, &TImageSet::Spot1Returned)
+                      [this] { return BandSelected; }, returned)
 {
     Attach(this, {&GroupBox1, &GroupBox2, &GroupBox3},
            {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6},

@@ -11,7 +11,8 @@ class QGroupBox;
 class TSPOT1Form : public TBandSelectForm {
     Q_OBJECT
 public:
-    explicit TSPOT1Form(QWidget* parent = nullptr);
+    // `returned` is set when the user presses Return.
+    explicit TSPOT1Form(bool* returned = nullptr, QWidget* parent = nullptr);
 
     // Group box k is band k; it holds RadioButton(2k-1) "Select" and
     // RadioButton(2k) "Cancel".

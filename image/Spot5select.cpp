@@ -1,10 +1,8 @@
 #include "Spot5select.h"
 
-#include "Spot1select.h"
-
 TSPOT5Form* SPOT5Form = nullptr;
 
-TSPOT5Form::TSPOT5Form(QWidget* parent)
+TSPOT5Form::TSPOT5Form(int32_t* selected, bool* returned, QWidget* parent)
     : TBandSelectForm(
           parent, "SPOT5Form", " SPOT 4, SPOT 5",
           {
@@ -13,7 +11,7 @@ TSPOT5Form::TSPOT5Form(QWidget* parent)
               " BAND 3 [Near-InfraRed] (0.79 - 0.89 µm) ",
               " BAND MIR or SWIR [Mid-InfraRed] (1.58 - 1.75 µm) ",
           },
-          [] { return SPOT1Form ? SPOT1Form->BandSelected : nullptr; }, &TImageSet::Spot5Returned,
+          [selected] { return selected; }, returned,
           {"SPOT 4 Resolution Band 1, 2, 3 = 20 meters", "SPOT 5 Resolution Band 1, 2, 3 = 10 meters",
            "SPOT 4 Resolution MIR = 20 meters", "SPOT 5 Resolution SWIR = 20 meters"})
 {

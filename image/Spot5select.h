@@ -11,7 +11,9 @@ class QLabel;
 class TSPOT5Form : public TBandSelectForm {
     Q_OBJECT
 public:
-    explicit TSPOT5Form(QWidget* parent = nullptr);
+    // OK records into `selected` (the array the SPOT families share, entry k
+    // for band k); `returned` is set when the user presses Return.
+    explicit TSPOT5Form(int32_t* selected = nullptr, bool* returned = nullptr, QWidget* parent = nullptr);
 
     // Group box k is band k (1..4); it holds RadioButton(2k-1) "Select" and
     // RadioButton(2k) "Cancel". GroupBox5 holds the resolution notes.

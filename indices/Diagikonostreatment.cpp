@@ -1,11 +1,11 @@
 #include "Diagikonostreatment.h"
 
-#include "Diagindicestreatment.h"
+#include "Indextable.h"
 
 TDiagIkonosTreatmentForm* DiagIkonosTreatmentForm = nullptr;
 
 // The code follows the index, not the button's number.
-TDiagIkonosTreatmentForm::TDiagIkonosTreatmentForm(QWidget* parent)
+TDiagIkonosTreatmentForm::TDiagIkonosTreatmentForm(int32_t* selected, bool* cancelled, QWidget* parent)
     : TIndexChoiceForm(
           parent, "DiagIkonosTreatmentForm", " SPOT1, SPOT2, SPOT3 and IKONOS Treatments", QSize(560, 407), "Return",
           {" Soil Brightness Indices ", " Vegetation Indices ", " Color Index "},
@@ -23,8 +23,8 @@ TDiagIkonosTreatmentForm::TDiagIkonosTreatmentForm(QWidget* parent)
                idxSAVI},
               {3, 7, "CI = (Red - Green) / (Red + Green)", idxCI},
           },
-          [] { return DiagTreatmentForm ? DiagTreatmentForm->IndexSelected : nullptr; },
-          &TImageSet::IkonosIndexCancelled)
+          [selected] { return selected; },
+          cancelled)
 {
     Attach(this, {&GroupBox1, &GroupBox2, &GroupBox3},
            {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6, &RadioButton7},

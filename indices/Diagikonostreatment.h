@@ -9,7 +9,10 @@ class QGroupBox;
 class TDiagIkonosTreatmentForm : public TIndexChoiceForm {
     Q_OBJECT
 public:
-    explicit TDiagIkonosTreatmentForm(QWidget* parent = nullptr);
+    // A click records into `selected` (the array the three index dialogs
+    // share, entry k for code k); `cancelled` is set by Return.
+    explicit TDiagIkonosTreatmentForm(int32_t* selected = nullptr, bool* cancelled = nullptr,
+                                      QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1;  // soil brightness: RadioButton1, 2
     QGroupBox* GroupBox2;  // vegetation: RadioButton3, 4, 5, 6

@@ -4,7 +4,7 @@ TDiagTreatmentForm* DiagTreatmentForm = nullptr;
 
 // Here the button numbers happen to be the codes; the other two dialogs
 // number theirs differently.
-TDiagTreatmentForm::TDiagTreatmentForm(QWidget* parent)
+TDiagTreatmentForm::TDiagTreatmentForm(bool* cancelled, QWidget* parent)
     : TIndexChoiceForm(
           parent, "DiagTreatmentForm", " Landsat ETM Treatments", QSize(543, 559), " Return",
           {" Soil Brightness Indices ", " Vegetation Indices ", " Color Index ", " Urban Index "},
@@ -21,7 +21,7 @@ TDiagTreatmentForm::TDiagTreatmentForm(QWidget* parent)
               {3, 4, " CI = (TM3 - TM2) / (TM3 + TM2)", idxCI},
               {4, 10, "Normalized Difference Built-up Index  NDBI = (TM5 - TM4) / (TM5 + TM4)", idxNDBI},
           },
-          [this] { return IndexSelected; }, &TImageSet::LandsatIndexCancelled)
+          [this] { return IndexSelected; }, cancelled)
 {
     Attach(this, {&GroupBox1, &GroupBox2, &GroupBox3, &GroupBox4},
            {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6, &RadioButton7,

@@ -12,7 +12,8 @@ class QLabel;
 class TDiagTreatmentForm : public TIndexChoiceForm {
     Q_OBJECT
 public:
-    explicit TDiagTreatmentForm(QWidget* parent = nullptr);
+    // `cancelled` is set when the user presses Return.
+    explicit TDiagTreatmentForm(bool* cancelled = nullptr, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1;  // soil brightness: RadioButton1..3 and the formulas Label1..3
     QGroupBox* GroupBox2;  // vegetation: RadioButton8, 5, 6, 7, 9

@@ -1,11 +1,11 @@
 #include "Diagspot1treatment.h"
 
-#include "Diagindicestreatment.h"
+#include "Indextable.h"
 
 TDiagSpotForm1* DiagSpotForm1 = nullptr;
 
 // The code follows the index, not the button's number.
-TDiagSpotForm1::TDiagSpotForm1(QWidget* parent)
+TDiagSpotForm1::TDiagSpotForm1(int32_t* selected, bool* cancelled, QWidget* parent)
     : TIndexChoiceForm(
           parent, "DiagSpotForm1", " SPOT4 and SPOT5 Treatments", QSize(558, 521), "Return",
           {" Soil Brightness Index ", " Vegetation Indices ", " Color Index ", " Urban Index "},
@@ -24,8 +24,8 @@ TDiagSpotForm1::TDiagSpotForm1(QWidget* parent)
               {3, 3, "CI = (Red - Green) / Red + Green)", idxCI},
               {4, 9, "Normalized Difference Built-up Index  NDBI = (SWIR - NIR) / (SWIR + NIR)", idxNDBI},
           },
-          [] { return DiagTreatmentForm ? DiagTreatmentForm->IndexSelected : nullptr; },
-          &TImageSet::SpotIndexCancelled)
+          [selected] { return selected; },
+          cancelled)
 {
     Attach(this, {&GroupBox1, &GroupBox2, &GroupBox3, &GroupBox4},
            {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5, &RadioButton6, &RadioButton7,

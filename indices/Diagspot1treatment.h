@@ -9,7 +9,9 @@ class QGroupBox;
 class TDiagSpotForm1 : public TIndexChoiceForm {
     Q_OBJECT
 public:
-    explicit TDiagSpotForm1(QWidget* parent = nullptr);
+    // A click records into `selected` (the array the three index dialogs
+    // share, entry k for code k); `cancelled` is set by Return.
+    explicit TDiagSpotForm1(int32_t* selected = nullptr, bool* cancelled = nullptr, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1;  // soil brightness: RadioButton1, 2
     QGroupBox* GroupBox2;  // vegetation: RadioButton7, 4, 5, 6, 8

@@ -1,6 +1,6 @@
 #include "Indexchoice.h"
 
-#include "Mainwindow.h"
+#include "Toolkit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +17,7 @@
 TIndexChoiceForm::TIndexChoiceForm(QWidget* parent, const char* name, const char* title, QSize size,
                                    const char* returnCaption, std::initializer_list<const char*> groups,
                                    std::initializer_list<TIndexChoice> choices, TCodeArray codes,
-                                   bool TImageSet::*cancelled)
+                                   bool* cancelled)
     : QDialog(parent), FSelected(std::move(codes)), FCancelled(cancelled)
 {
     setObjectName(name);
@@ -121,7 +121,7 @@ void TIndexChoiceForm::ClearChoices()
 
 void TIndexChoiceForm::BitBtn2Click()
 {
-    if (MainForm) MainForm->*FCancelled = true;
+    if (FCancelled) *FCancelled = true;
 }
 
 void TIndexChoiceForm::keyPressEvent(QKeyEvent* event)

@@ -4,7 +4,6 @@
 // answering as Return does.
 #pragma once
 
-#include "Imageset.h"
 #include "Indextable.h"
 
 #include <QDialog>
@@ -56,7 +55,7 @@ protected:
     // the highest one the dialog offers to 0; the codes outside are left alone.
     TIndexChoiceForm(QWidget* parent, const char* name, const char* title, QSize size, const char* returnCaption,
                      std::initializer_list<const char*> groups, std::initializer_list<TIndexChoice> choices,
-                     TCodeArray codes, bool TImageSet::*cancelled);
+                     TCodeArray codes, bool* cancelled);
 
     // Hands the widgets to the concrete dialog's members named after them,
     // and connects each radio button to that dialog's handler of the same
@@ -86,5 +85,5 @@ private:
     std::vector<QLabel*> FFormulas;        // Label n at n-1
     int32_t FFirstCode = 0, FLastCode = 0;  // the codes the dialog offers
     TCodeArray FSelected;
-    bool TImageSet::*FCancelled;
+    bool* FCancelled;  // set by Return; the Treatment command reads and clears it
 };

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds Veridan. VERIDAN_SANITIZE=1 builds with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-asan/ instead of build/.
+# and UndefinedBehaviorSanitizer in build-asan/ instead of build/;
+# VERIDAN_CORE_ONLY=1 builds only what needs no Qt (the pure libraries, their
+# tests and veridan-cli) in build-core/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-if [ "${VERIDAN_SANITIZE:-0}" = "1" ]; then
+if [ "${VERIDAN_CORE_ONLY:-0}" = "1" ]; then
+  dir="$root/build-core"; extra=(-DVERIDAN_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+elif [ "${VERIDAN_SANITIZE:-0}" = "1" ]; then
   dir="$root/build-asan"; extra=(-DVERIDAN_SANITIZE=ON -DVERIDAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 else
   dir="$root/build"; extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

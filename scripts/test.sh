@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test with ctest on Qt's
-# offscreen platform. VERIDAN_SANITIZE=1 runs the suite under ASan + UBSan.
+# offscreen platform. VERIDAN_SANITIZE=1 runs the suite under ASan + UBSan;
+# VERIDAN_CORE_ONLY=1 builds and runs only what needs no Qt.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"

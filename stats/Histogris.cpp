@@ -1,7 +1,7 @@
 #include "Histogris.h"
 
 #include "Atomicfile.h"
-#include "Mainwindow.h"
+#include "Imageset.h"
 #include "Selecthisto.h"
 
 #include <QFile>
@@ -18,7 +18,9 @@ THistoPaintBox::THistoPaintBox(THistoGrisForm* form, QWidget* parent) : QWidget(
 
 void THistoPaintBox::paintEvent(QPaintEvent*) { FForm->PaintBoxPaint(); }
 
-THistoGrisForm::THistoGrisForm(QWidget* parent) : QDialog(parent)
+THistoGrisForm::THistoGrisForm(const TImageSet* set, const std::string* workDir, std::string* fileName,
+                               QWidget* parent)
+    : QDialog(parent), FSet(set), FWorkDir(workDir), FFileName(fileName)
 {
     setObjectName("HistoGrisForm");
     setWindowTitle(" HISTOGRAM");
@@ -63,11 +65,11 @@ THistoGrisForm::THistoGrisForm(QWidget* parent) : QDialog(parent)
 void THistoGrisForm::CountSource()
 {
     const TByteRaster* source = nullptr;
-    if (MainForm) {
+    if (FSet) {
         if (SelectHistoForm && SelectHistoForm->HistoSource == 1) {
-            if (HistoBand >= 1 && HistoBand <= 7) source = MainForm->BandRaster[HistoBand].get();
+            if (HistoBand >= 1 && HistoBand <= 7) source = FSet->BandRaster[HistoBand].get();
         } else {
-            source = MainForm->IndexRaster.get();
+            source = FSet->IndexRaster.get();
         }
     }
     // Each raster is counted at its own size, never at the image set's: a band
@@ -146,10 +148,9 @@ QString HistogramFileName(const QString& chosen)
 
 void THistoGrisForm::BitBtnSaveClick()
 {
-    TMainForm& m = *MainForm;
-    SaveDialog1.InitialDir = QString::fromStdString(m.WorkDir);
+    SaveDialog1.InitialDir = FWorkDir ? QString::fromStdString(*FWorkDir) : QString();
     if (!SaveDialog1.Execute()) return;
-    m.HistoFileName = SaveDialog1.FileName.toStdString();
+    if (FFileName) *FFileName = SaveDialog1.FileName.toStdString();
 
     const QString fileName = HistogramFileName(SaveDialog1.FileName);
     TAtomicFile file(QFile::encodeName(fileName).toStdString());

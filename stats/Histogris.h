@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Graycount.h"
+#include "Imageset.h"
 #include "Toolkit.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -31,7 +33,10 @@ private:
 class THistoGrisForm : public QDialog {
     Q_OBJECT
 public:
-    explicit THistoGrisForm(QWidget* parent = nullptr);
+    // Counts the bands and index image of `set`; Save opens in `workDir` and
+    // records the chosen name in `fileName`. Any of them may be null.
+    explicit THistoGrisForm(const TImageSet* set = nullptr, const std::string* workDir = nullptr,
+                            std::string* fileName = nullptr, QWidget* parent = nullptr);
 
     THistoPaintBox* PaintBox;
     std::array<QLabel*, 13> ScaleLabel;  // "0", "20", ..., "240" under the ticks
@@ -58,6 +63,11 @@ public slots:
     void PaintBoxPaint();
     void BitBtnOKClick();
     void BitBtnSaveClick();
+
+private:
+    const TImageSet* FSet;
+    const std::string* FWorkDir;
+    std::string* FFileName;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <exception>
+
 namespace {
 TToolkitDriver* Driver = nullptr;
 int CurrentCursor = crArrow;
@@ -52,6 +54,19 @@ void MessageBox(const QString& text, const QString& title)
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, nullptr);
     box.exec();
+}
+
+void RunGuarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        SetScreenCursor(crArrow);
+        MessageBox(QString::fromLocal8Bit(e.what()), "ERROR");
+    } catch (...) {
+        SetScreenCursor(crArrow);
+        MessageBox("An unexpected error stopped the command.", "ERROR");
+    }
 }
 
 void RegisterScreenCursor(int number, const QCursor& cursor) { Cursors().insert(number, cursor); }

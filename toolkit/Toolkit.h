@@ -1,11 +1,13 @@
 // The thin layer between the forms and the platform: modal showing, file
 // dialogs, message boxes and the screen cursor. Production calls Qt; tests
-// install a scripted driver (Scripteddriver.h) in its place.
+// install a scripted driver (tests/common/Scripteddriver.h) in its place.
 #pragma once
 
 #include <QCursor>
 #include <QRect>
 #include <QString>
+
+#include <functional>
 
 class QDialog;
 class QPushButton;
@@ -22,6 +24,11 @@ QPushButton* MakeReturnButton(QWidget* parent, const QString& caption, const cha
 
 // A message box with one OK button, no icon and no owner window.
 void MessageBox(const QString& text, const QString& title);
+
+// Runs a command so that no exception leaves it: one is shown in a message
+// box titled "ERROR", the pointer goes back to the arrow and the program
+// goes on.
+void RunGuarded(const std::function<void()>& command);
 
 // The application-wide screen cursor.
 enum : int {

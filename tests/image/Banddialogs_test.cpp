@@ -30,7 +30,7 @@ struct TBandDialog {
     std::vector<const char*> Bands;  // group captions, band 1 first
     int32_t* Selected;               // the array OK writes, entry k for band k
     int SelectedSize;
-    bool TImageSet::*Returned;
+    bool TBookkeeping::*Returned;
 };
 
 // Made after CreateForms: the forms and the shared array belong to the run.
@@ -41,19 +41,19 @@ std::vector<TBandDialog> BandDialogs()
          {" Band 1 [Blue]  (0.45 - 0.50 µm) ", " Band 2 [Green] (0.52 - 0.60 µm) ", " Band 3 [Red] (0.63 - 0.69 µm) ",
           " Band 4 [Near-InfraRed] (0.75 - 0.90 µm) ", " Band 5 [Mid-InfraRed] (1.50 - 1.70 µm) ",
           "Band 6 [Thermic] (10.4 - 12.5 µm) ", " Band 7 [Far-InfraRed] (2.08 - 2.35 µm)  "},
-         LandsatForm->BandSelected, 12, &TImageSet::LandsatReturned},
+         LandsatForm->BandSelected, 12, &TBookkeeping::LandsatReturned},
         {SPOT1Form, " SPOT 1, SPOT 2, SPOT 3",
          {" Band XS1 [Green] (0.50 - 0.59 µm) ", " Band XS2 [Red] (0.61 - 0.68 µm) ",
           " Band XS3 [Near-InfraRed] (0.78 - 0.89 µm) "},
-         SPOT1Form->BandSelected, 6, &TImageSet::Spot1Returned},
+         SPOT1Form->BandSelected, 6, &TBookkeeping::Spot1Returned},
         {SPOT5Form, " SPOT 4, SPOT 5",
          {" BAND 1 [Green] (0.50 - 0.59 µm) ", " BAND 2 [Red] (0.61 - 0.68 µm) ",
           " BAND 3 [Near-InfraRed] (0.79 - 0.89 µm) ", " BAND MIR or SWIR [Mid-InfraRed] (1.58 - 1.75 µm) "},
-         SPOT1Form->BandSelected, 6, &TImageSet::Spot5Returned},
+         SPOT1Form->BandSelected, 6, &TBookkeeping::Spot5Returned},
         {IkonosForm2, " IKONOS",
          {" BAND MS1 [Blue] [0.445-0.56 µm)  ", " BAND MS2 [Green] [0.506-0.595 µm)  ",
           " BAND MS3 [Red] [0.632-0.698 µm) ", " BAND MS4 [Near-InfraRed] [0.757-0.853 µm) "},
-         SPOT1Form->BandSelected, 6, &TImageSet::IkonosReturned},
+         SPOT1Form->BandSelected, 6, &TBookkeeping::IkonosReturned},
     };
 }
 
@@ -322,4 +322,40 @@ TEST_F(TBandDialogsTest, ImageSizeIsWhatTheBoxesShow)
     EXPECT_TRUE(ImageSizeForm->NumColEdit->text().isEmpty());
     EXPECT_EQ(ImageSizeForm->Lines, 0);
     EXPECT_EQ(ImageSizeForm->Columns, 0);
+}
+
+// The dialogs need no main window: each is given what it reports into.
+TEST(BandDialogAlone, RecordsTheBandsChosenAndTheReturnIntoWhatItWasGiven)
+{
+    TScriptedDriver driver;
+    bool returned = false;
+    TLandsatForm form(&returned);
+    driver.Dialog("LandsatForm", [](QDialog& d) {
+        Click(d, "RadioButton5");  // "Select" of band 3
+        Click(d, "RadioButton13");  // "Select" of band 7
+        Click(d, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(form), QDialog::Accepted);
+    EXPECT_EQ(std::vector<int32_t>(form.BandSelected + 1, form.BandSelected + 8),
+              (std::vector<int32_t>{0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_FALSE(returned);
+    driver.Dialog("LandsatForm", [](QDialog& d) { Click(d, "BitBtn2"); });
+    ShowModal(form);
+    EXPECT_TRUE(returned);
+
+    int32_t shared[6] = {};
+    bool ikonosReturned = false;
+    TIkonosForm2 ikonos(shared, &ikonosReturned);
+    driver.Dialog("IkonosForm2", [](QDialog& d) { Click(d, "RadioButton7"); Click(d, "BitBtn1"); });
+    ShowModal(ikonos);
+    EXPECT_EQ(shared[4], 1) << "MS4 recorded in the array it was given";
+    EXPECT_FALSE(ikonosReturned);
+
+    bool cancelled = false;
+    TSatTypeForm family(&cancelled);
+    driver.Dialog("SatTypeForm", [](QDialog& d) { Click(d, "RadioButton3"); Click(d, "BitBtn2"); });
+    ShowModal(family);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(family.SatelliteType, 3);
+    EXPECT_TRUE(driver.Problems().isEmpty()) << driver.Problems().toStdString();
 }

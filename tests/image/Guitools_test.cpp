@@ -155,12 +155,7 @@ TEST(Raster, SizeLimitIsExact)
 
 // ---- Gray image ----
 
-class GrayImage : public ::testing::Test {
-protected:
-    void SetUp() override { SetGrayImageOwner(&Set); }
-    void TearDown() override { SetGrayImageOwner(nullptr); }
-    TImageSet Set;
-};
+class GrayImage : public ::testing::Test {};
 
 TEST_F(GrayImage, RGBPixelSetTo77IsGray77)
 {
@@ -239,30 +234,11 @@ TEST_F(GrayImage, SetPixelOutsideIsIgnored)
     }
 }
 
-TEST_F(GrayImage, OwnerTakesTheSizeOfEachNewImage)
-{
-    TGrayImage a(7, 4, pkGray);
-    EXPECT_EQ(Set.Lines, 4);
-    EXPECT_EQ(Set.Columns, 7);
-    TGrayImage b(2, 9, pkRGB);
-    EXPECT_EQ(Set.Lines, 9);
-    EXPECT_EQ(Set.Columns, 2);
-    EXPECT_EQ(a.Lines, 4);
-    EXPECT_EQ(a.Columns, 7);
-
-    SetGrayImageOwner(nullptr);
-    TGrayImage c(3, 3, pkGray);  // no owner: nothing to update
-    EXPECT_EQ(Set.Lines, 9);
-    EXPECT_EQ(Set.Columns, 2);
-}
-
 TEST_F(GrayImage, ZeroLineImageHoldsNothing)
 {
     TGrayImage image(5, 0, pkGray);
     EXPECT_EQ(image.Lines, 0);
     EXPECT_EQ(image.Columns, 5);
-    EXPECT_EQ(Set.Lines, 0);
-    EXPECT_EQ(Set.Columns, 5);
     image.SetPixel(0, 0, 1);  // does nothing, touches nothing
 }
 
@@ -271,7 +247,6 @@ TEST_F(GrayImage, NegativeCountIsKeptButAllocatesNothing)
     TGrayImage image(5, -3, pkRGB);
     EXPECT_EQ(image.Lines, -3);
     EXPECT_EQ(image.Columns, 5);
-    EXPECT_EQ(Set.Lines, -3);
     image.SetPixel(0, 0, 1);
     image.SetPixel(0, -1, 1);
     TGrayImage other(-2, 4, pkGray);
@@ -279,14 +254,10 @@ TEST_F(GrayImage, NegativeCountIsKeptButAllocatesNothing)
     other.SetPixel(0, 0, 1);
 }
 
-TEST_F(GrayImage, ImageTooLargeThrowsAndLeavesOwnerAlone)
+TEST_F(GrayImage, ImageTooLargeThrows)
 {
-    Set.Lines = 11;
-    Set.Columns = 12;
     EXPECT_THROW(TGrayImage(70000, 70000, pkGray), std::bad_alloc);
     EXPECT_THROW(TGrayImage(40000, 40000, pkRGB), std::bad_alloc);  // 1.6 G pixels of 3 bytes
-    EXPECT_EQ(Set.Lines, 11);
-    EXPECT_EQ(Set.Columns, 12);
 }
 
 TEST_F(GrayImage, FromRasterCopiesEveryPixel)
@@ -297,8 +268,6 @@ TEST_F(GrayImage, FromRasterCopiesEveryPixel)
     EXPECT_EQ(image->Kind, pkGray);
     EXPECT_EQ(image->Columns, 5);
     EXPECT_EQ(image->Lines, 3);
-    EXPECT_EQ(Set.Columns, 5);
-    EXPECT_EQ(Set.Lines, 3);
     for (int32_t line = 0; line < 3; ++line)
         for (int32_t column = 0; column < 5; ++column) {
             int32_t gray = -1;

@@ -39,7 +39,7 @@ struct TIndexDialog {
     const char* Title;
     std::vector<TGroup> Groups;  // top to bottom
     const char* ReturnCaption;
-    bool TImageSet::*Cancelled;
+    bool TBookkeeping::*Cancelled;
     int FirstCode, LastCode;  // the codes the dialog offers
     std::function<void()> ClearChoices;
 };
@@ -63,7 +63,7 @@ std::vector<TIndexDialog> IndexDialogs()
           {" Urban Index ",
            {{"RadioButton10", "Normalized Difference Built-up Index  NDBI = (TM5 - TM4) / (TM5 + TM4)", 10}}}},
          " Return",
-         &TImageSet::LandsatIndexCancelled,
+         &TBookkeeping::LandsatIndexCancelled,
          1,
          10,
          [] { DiagTreatmentForm->ClearChoices(); }},
@@ -86,7 +86,7 @@ std::vector<TIndexDialog> IndexDialogs()
           {" Urban Index ",
            {{"RadioButton9", "Normalized Difference Built-up Index  NDBI = (SWIR - NIR) / (SWIR + NIR)", 10}}}},
          "Return",
-         &TImageSet::SpotIndexCancelled,
+         &TBookkeeping::SpotIndexCancelled,
          2,
          10,
          [] { DiagSpotForm1->ClearChoices(); }},
@@ -107,7 +107,7 @@ std::vector<TIndexDialog> IndexDialogs()
              7}}},
           {" Color Index ", {{"RadioButton7", "CI = (Red - Green) / (Red + Green)", 4}}}},
          "Return",
-         &TImageSet::IkonosIndexCancelled,
+         &TBookkeeping::IkonosIndexCancelled,
          2,
          8,
          [] { DiagIkonosTreatmentForm->ClearChoices(); }},

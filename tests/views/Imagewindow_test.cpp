@@ -348,7 +348,8 @@ TEST_F(TImageWindowTest, TheIndexImageKeepsItsOwnSizeAfterABandSetOfAnotherSize)
     const auto index = Gray(6, 4, ColumnPlusLine);
     ShowImage(ResultImageForm, index.get());
     // A later band of 3 columns x 2 lines makes the image set that size.
-    const auto band = Gray(3, 2, ColumnPlusLine);
+    MainForm->Columns = 3;
+    MainForm->Lines = 2;
     ASSERT_EQ(MainForm->Columns, 3);
     ASSERT_EQ(MainForm->Lines, 2);
 

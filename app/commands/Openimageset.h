@@ -13,5 +13,5 @@ bool LoadBand(int family, int slot);
 
 // Reads a raw band with its descriptor, asking the size in the image size
 // dialog (and writing the descriptor) when there is none. On refusal gives
-// nullptr and the reason, and leaves the image set's size as it was.
+// nullptr and the reason. The image set's size is the caller's to set.
 TByteRasterPtr ReadRawBandAsking(const std::string& bandPath, std::string& why);

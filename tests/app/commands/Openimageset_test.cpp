@@ -404,6 +404,8 @@ TEST_F(TOpenTest, ABitmapPickedUnderTheRawFilterIsReadAsABitmap)
     EXPECT_EQ(MainForm->BandRaster[1]->Lines(), 40);
     EXPECT_EQ(MainForm->BandRaster[1]->Columns(), 30);
     EXPECT_EQ((*MainForm->BandRaster[1])[39][29], 123);
+    EXPECT_EQ(MainForm->Lines, 40) << "a bitmap band sets the size of the set too";
+    EXPECT_EQ(MainForm->Columns, 30);
 
     // A file named .bmp without a bitmap header is still a raw band.
     const std::string raw = RawBand("plain.bmp", 2, 2, 9);

@@ -112,13 +112,9 @@ TByteRasterPtr ReadRawBandAsking(const std::string& bandPath, std::string& why)
         break;
     }
     TByteRasterPtr raster = ReadRawBand(bandPath, size.Lines, size.Columns, &why);
-    if (!raster) {
-        // A wrong size in a descriptor is mended in the descriptor: say which.
-        if (descriptor.State == TDescriptorState::Valid) why += " (the size is read from " + m.DescriptorName + ")";
-        return nullptr;
-    }
-    m.Lines = raster->Lines();
-    m.Columns = raster->Columns();
+    // A wrong size in a descriptor is mended in the descriptor: say which.
+    if (!raster && descriptor.State == TDescriptorState::Valid)
+        why += " (the size is read from " + m.DescriptorName + ")";
     return raster;
 }
 
@@ -144,7 +140,6 @@ bool LoadBand(int family, int slot)
         const bool rawFilter = dialog.FilterIndex == 1;
         const bool raw = rawFilter && !IsBitmapFile(dialog.FileName);
         const std::string path = m.FileName;
-        const int32_t oldLines = m.Lines, oldColumns = m.Columns;
 
         SetScreenCursor(crHourGlass);
         std::string why;
@@ -168,8 +163,6 @@ bool LoadBand(int family, int slot)
             continue;
         }
         if (OpenSize.Known && (raster->Lines() != OpenSize.Lines || raster->Columns() != OpenSize.Columns)) {
-            m.Lines = oldLines;
-            m.Columns = oldColumns;
             SetScreenCursor(crArrow);
             MessageBox(QString("The band file %1 has %2, but the bands already opened have %3: "
                                "all bands of an image set must have one size.")
@@ -187,6 +180,10 @@ bool LoadBand(int family, int slot)
         if (rawFilter) m.WorkDir = QFileInfo(dialog.FileName).absolutePath().toStdString();
 
         std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
+        // The set takes the size of the band loaded last, read from a raw
+        // file or a bitmap alike.
+        m.Lines = raster->Lines();
+        m.Columns = raster->Columns();
         m.BandRaster[slot] = std::move(raster);
         m.BandFile[slot] = path;
         ImageForm->SetCaption(caption);
