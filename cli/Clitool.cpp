@@ -3,7 +3,7 @@
 #include "Atomicfile.h"
 #include "Graycount.h"
 #include "Guitools.h"
-#include "Imageset.h"
+#include "Bands.h"
 #include "Indexmath.h"
 #include "Rawband.h"
 

@@ -3,27 +3,12 @@
 // dialog answers it keeps for itself); pure code takes it without any widget.
 #pragma once
 
+#include "Bands.h"
 #include "Guitools.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-
-enum TSatelliteFamily : int32_t {
-    NoFamily = 0,
-    LandsatTM = 1,
-    Spot123 = 2,
-    Spot45 = 3,
-    Ikonos = 4,
-};
-
-// Number of bands a family offers (slots 1..n); 0 for NoFamily.
-int FamilyBandCount(int32_t family);
-
-enum TBandRole { roleBlue, roleGreen, roleRed, roleNearInfraRed, roleMidInfraRed, roleFarInfraRed, roleThermic, roleNone };
-
-// The spectral role that band `slot` of a family carries (slot table).
-TBandRole RoleOfBand(int32_t family, int slot);
 
 struct TImageSet {
     std::array<TByteRasterPtr, 8> BandRaster;               // slots 1..7, entry 0 unused

@@ -5,7 +5,7 @@
 // are all read from here. Pure code.
 #pragma once
 
-#include "Imageset.h"  // TBandRole, TSatelliteFamily and the slot table RoleOfBand
+#include "Bands.h"
 
 #include <cstdint>
 #include <initializer_list>
