@@ -305,7 +305,9 @@ TEST(AtomicFile, ASignalRemovesTheTemporaryFileAndEndsTheProcessAsUsual)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status)) << sig;
-        if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), sig);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig);
+        }
         EXPECT_EQ(dir.Entries(), (Names{"kept.raw"})) << sig;
         EXPECT_EQ(TTempDir::Read(target), "older");
     }
