@@ -153,7 +153,7 @@ bool TAtomicFile::Fail(const std::string& why)
     return false;
 }
 
-bool TAtomicFile::Open()
+bool TAtomicFile::Reserve()
 {
     if (FFd >= 0 || !FTemp.empty() || FTarget.empty()) return Fail("no file name");
     FFinal = FollowLinks(FTarget);
@@ -175,9 +175,21 @@ bool TAtomicFile::Open()
     FSlot = RegisterTemp(FTemp);
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
-    mode_t mode = ::stat(FFinal.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
-                                                                             : DefaultFileMode();
-    if (::fchmod(FFd, mode) != 0) return Fail(std::strerror(errno));
+    FMode = ::stat(FFinal.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : DefaultFileMode();
+    if (::fchmod(FFd, FMode) != 0) return Fail(std::strerror(errno));
+    return true;
+}
+
+bool TAtomicFile::Open() { return Reserve(); }
+
+bool TAtomicFile::OpenByName()
+{
+    if (!Reserve()) return false;
+    FByName = true;
+    // The name stays taken (and registered for removal) while the library
+    // writes; our own descriptor would only be a second writer.
+    const int fd = std::exchange(FFd, -1);
+    if (::close(fd) != 0) return Fail(std::strerror(errno));
     return true;
 }
 
@@ -201,6 +213,21 @@ bool TAtomicFile::Write(const void* data, std::size_t size)
 bool TAtomicFile::Prepare()
 {
     if (FPrepared) return !FFailed;
+    if (FByName && !FFailed && !FTemp.empty()) {
+        // The library has closed the file; it may even have made it anew
+        // under the same name, so it is opened again by that name and given
+        // the target's permissions once more.
+        do FFd = ::open(FTemp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        while (FFd < 0 && errno == EINTR);
+        if (FFd < 0) return Fail(std::strerror(errno));
+        struct stat st {};
+        if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) Fail("the written file is not a regular file");
+        else if (::fchmod(FFd, FMode) != 0) Fail(std::strerror(errno));
+        if (FFailed) {
+            ::close(std::exchange(FFd, -1));
+            return false;
+        }
+    }
     if (FFd < 0 || FFailed) return Fail(FError.empty() ? "the file is not open" : FError);
     // The bytes must be on disk before the name points at them, otherwise a
     // crash right after the rename could leave an empty file in place of the

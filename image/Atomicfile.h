@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/types.h>
+
 class TAtomicFile {
 public:
     explicit TAtomicFile(std::string target);
@@ -17,6 +19,13 @@ public:
     // regular file (a folder, a device, a FIFO): those are never replaced. A
     // symbolic link is followed, so its target is replaced and the link stays.
     bool Open();
+    // For a library that writes the file through its own name (GDAL): the
+    // temporary file is made, checked and registered as by Open(), then
+    // closed, and TempName() is what the library writes to. Write() is not
+    // used; Prepare() and Commit() sync the file the library closed, give it
+    // the permissions the target should have, and rename it.
+    bool OpenByName();
+    const std::string& TempName() const { return FTemp; }
     bool Write(const void* data, std::size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
     // Flushes and closes the temporary file without renaming it: files that
@@ -29,6 +38,7 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    bool Reserve();
 
     std::string FTarget;
     std::string FFinal;  // the target with symbolic links followed: the file actually replaced
@@ -36,6 +46,8 @@ private:
     int FFd = -1;
     bool FFailed = false;
     bool FPrepared = false;
+    bool FByName = false;
+    mode_t FMode = 0;  // the permissions the file gets
     int FSlot = -1;  // entry in the list of temporary files removed on a signal
     std::string FError;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,51 @@ TEST(AtomicFile, ReplacedFileKeepsItsPermissions)
     EXPECT_EQ(ModeOf(target), mode_t(0640));
 }
 
+// A library that writes through its own name may truncate the file or make
+// it anew: either way the target gets the bytes and keeps its permissions,
+// and an uncommitted file goes away like any other.
+TEST(AtomicFile, FileWrittenByNameIsRenamedWithTheTargetsPermissions)
+{
+    TTempDir dir;
+    const std::string target = dir.Write("kept.tif", std::string("old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    for (bool remade : {false, true}) {
+        SCOPED_TRACE(remade ? "made anew" : "truncated");
+        TAtomicFile file(target);
+        ASSERT_TRUE(file.OpenByName());
+        const std::string temp = file.TempName();
+        EXPECT_EQ(temp.rfind(dir.Path() + "/.kept.tif.", 0), 0u) << temp;
+        if (remade) {
+            ASSERT_EQ(::unlink(temp.c_str()), 0);
+        }
+        {
+            std::ofstream library(temp, std::ios::binary | std::ios::trunc);
+            library << (remade ? "remade" : "truncated");
+        }
+        if (remade) {
+            ASSERT_EQ(::chmod(temp.c_str(), 0600), 0);
+        }
+        ASSERT_TRUE(file.Commit()) << file.Error();
+        EXPECT_EQ(TTempDir::Read(target), remade ? "remade" : "truncated");
+        EXPECT_EQ(ModeOf(target), mode_t(0640));
+        EXPECT_EQ(dir.Entries(), (Names{"kept.tif"}));
+    }
+    {
+        TAtomicFile file(target);
+        ASSERT_TRUE(file.OpenByName());
+        std::ofstream(file.TempName()) << "half";
+        EXPECT_FALSE(file.Write(std::string("not through us")));  // the library is the only writer
+    }
+    EXPECT_EQ(TTempDir::Read(target), "remade");
+    EXPECT_EQ(dir.Entries(), (Names{"kept.tif"}));
+    // The library removed its file after a failure: nothing to rename.
+    TAtomicFile file(target);
+    ASSERT_TRUE(file.OpenByName());
+    ASSERT_EQ(::unlink(file.TempName().c_str()), 0);
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(TTempDir::Read(target), "remade");
+}
+
 TEST(AtomicFile, NameWithoutFolderIsWrittenInTheWorkingFolder)
 {
     TTempDir dir;
@@ -292,13 +338,19 @@ TEST(AtomicFile, ASignalRemovesTheTemporaryFileAndEndsTheProcessAsUsual)
 {
     TTempDir dir;
     const std::string target = dir.Write("kept.raw", std::string("older"));
+    for (bool byName : {false, true})
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             RemoveTemporaryFilesOnSignals();
             TAtomicFile file(target);
-            if (!file.Open() || !file.Write(std::string("half"))) ::_exit(3);
+            if (byName) {
+                if (!file.OpenByName()) ::_exit(3);
+                std::ofstream(file.TempName()) << "half";  // as a library writing through its own name
+            } else if (!file.Open() || !file.Write(std::string("half"))) {
+                ::_exit(3);
+            }
             ::raise(sig);  // as if the user pressed Ctrl+C while the file was written
             ::_exit(4);
         }
