@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -164,8 +165,8 @@ void LookUpSumOfSquares(const uint8_t* g, const uint8_t* r, const uint8_t* n, co
 // Every two-band index is a function of the byte pair alone: its 65536 values
 // are computed once, the pairs the image holds are marked, the range is taken
 // over those, and the second pass is a table look-up per pixel.
-void PairIndex(const uint8_t* a, const uint8_t* b, uint8_t* out, int64_t lines, int64_t columns,
-               unsigned workers, int code, const TIndexParams& params)
+TScale PairIndex(const uint8_t* a, const uint8_t* b, uint8_t* out, int64_t lines, int64_t columns,
+                 unsigned workers, int code, const TIndexParams& params)
 {
     std::vector<uint8_t> seen(static_cast<std::size_t>(workers) * PairCount, 0);
     ForEachBlock(lines, columns, workers, [&seen, a, b](unsigned w, int64_t first, int64_t end) {
@@ -189,12 +190,13 @@ void PairIndex(const uint8_t* a, const uint8_t* b, uint8_t* out, int64_t lines, 
     ForEachBlock(lines, columns, workers, [&gray, a, b, out](unsigned, int64_t first, int64_t end) {
         LookUpPairs(a, b, gray.data(), out, first, end);
     });
+    return scale;
 }
 
 // The value depends on the pixel through its sum of squares only, and grows
 // with it: the first pass only needs the smallest and largest sum.
-void SumOfSquaresIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, uint8_t* out, int64_t lines,
-                       int64_t columns, unsigned workers, const TIndexInfo& index)
+TScale SumOfSquaresIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, uint8_t* out, int64_t lines,
+                         int64_t columns, unsigned workers, const TIndexInfo& index)
 {
     std::vector<int32_t> low(workers, MaxSumOfSquares + 1), high(workers, -1);
     ForEachBlock(lines, columns, workers, [&low, &high, g, r, n](unsigned w, int64_t first, int64_t end) {
@@ -202,7 +204,7 @@ void SumOfSquaresIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, uin
     });
     const int32_t lo = *std::min_element(low.begin(), low.end());
     const int32_t hi = *std::max_element(high.begin(), high.end());
-    if (hi < 0) return;  // no pixel at all
+    if (hi < 0) return {};  // no pixel at all
 
     TScale scale;
     Visit(scale, index.ValueOfSumOfSquares(lo));
@@ -215,6 +217,7 @@ void SumOfSquaresIndex(const uint8_t* g, const uint8_t* r, const uint8_t* n, uin
     ForEachBlock(lines, columns, workers, [&gray, g, r, n, out](unsigned, int64_t first, int64_t end) {
         LookUpSumOfSquares(g, r, n, gray.data(), out, first, end);
     });
+    return scale;
 }
 
 // Six bands give no table small enough; each band's term is looked up (the
@@ -258,8 +261,8 @@ void ScaleSumOfTerms(const TTermTables& terms, const uint8_t* const band[6], dou
     for (int64_t p = first; p < end; ++p) out[p] = ScaledGray(SumOfTermsAt(t, b, p), rangeMin, scaleRange);
 }
 
-void SumOfTermsIndex(const uint8_t* const given[6], uint8_t* out, int64_t lines, int64_t columns, unsigned workers,
-                     const TIndexInfo& index, const TIndexParams& params)
+TScale SumOfTermsIndex(const uint8_t* const given[6], uint8_t* out, int64_t lines, int64_t columns,
+                       unsigned workers, const TIndexInfo& index, const TIndexParams& params)
 {
     auto terms = std::make_unique<TTermTables>();
     const uint8_t* band[6];
@@ -281,12 +284,13 @@ void SumOfTermsIndex(const uint8_t* const given[6], uint8_t* out, int64_t lines,
     TScale scale;
     for (const TScale& s : part) MergeExtremes(scale, s);
     FinishScale(scale, index.Code);
-    if (scale.ScaleRange == 0.0) return;  // every gray tone is 0, as made
+    if (scale.ScaleRange == 0.0) return scale;  // every gray tone is 0, as made
 
     const double rangeMin = scale.RangeMin, scaleRange = scale.ScaleRange;
     ForEachBlock(lines, columns, workers, [&t, band, out, rangeMin, scaleRange](unsigned, int64_t first, int64_t end) {
         ScaleSumOfTerms(t, band, rangeMin, scaleRange, out, first, end);
     });
+    return scale;
 }
 
 }  // namespace
@@ -314,58 +318,165 @@ void FinishScale(TScale& scale, int code)
         scale.ScaleRange = std::fabs(scale.RangeMin) + (scale.RangeMax - scale.RangeMin);
 }
 
+namespace {
+
+// The bands an index reads, checked: the data of each in formula order and
+// the first one (whose size is the result's), or the reason they cannot be
+// used.
+struct TIndexInput {
+    const TIndexInfo* Index = nullptr;
+    TIndexBands Bands;
+    const uint8_t* Data[6] = {};
+    const TByteRaster* First = nullptr;
+    std::string Problem;
+};
+
+TIndexInput GatherBands(const TBandRasters& rasters, int32_t family, int code)
+{
+    TIndexInput in;
+    in.Index = IndexInfoOf(code);
+    if (!in.Index) {
+        in.Problem = "unknown index code " + std::to_string(code);
+        return in;
+    }
+    in.Bands = BandsOf(family, code);
+    if (in.Bands.Count == 0) {
+        in.Problem = "satellite family " + std::to_string(family) + " has no bands for index " + std::to_string(code);
+        return in;
+    }
+    for (int k = 0; k < in.Bands.Count; ++k) {
+        const int slot = in.Bands.Slot[k];
+        const TByteRaster* band = rasters[slot];
+        if (!band) {
+            in.Problem = "band " + std::to_string(slot) + " is not loaded";
+            return in;
+        }
+        if (!in.First) {
+            in.First = band;
+        } else if (band->Columns() != in.First->Columns() || band->Lines() != in.First->Lines()) {
+            in.Problem = "band " + std::to_string(slot) + " is " + std::to_string(band->Columns()) + " x " +
+                         std::to_string(band->Lines()) + ", band " + std::to_string(in.Bands.Slot[0]) + " is " +
+                         std::to_string(in.First->Columns()) + " x " + std::to_string(in.First->Lines());
+            return in;
+        }
+        in.Data[k] = band->Data();
+    }
+    return in;
+}
+
+}  // namespace
+
 TByteRasterPtr ComputeIndexImage(const TBandRasters& rasters, int32_t family, int code, const TIndexParams& params,
-                                 std::string* why, unsigned threads)
+                                 std::string* why, unsigned threads, TScale* scaleOut)
 {
     auto fail = [why](std::string reason) -> TByteRasterPtr {
         if (why) *why = std::move(reason);
         return nullptr;
     };
-    const TIndexInfo* index = IndexInfoOf(code);
-    if (!index) return fail("unknown index code " + std::to_string(code));
-    const TIndexBands bands = BandsOf(family, code);
-    if (bands.Count == 0) {
-        return fail("satellite family " + std::to_string(family) + " has no bands for index " + std::to_string(code));
-    }
-    const uint8_t* data[6] = {};
-    const TByteRaster* first = nullptr;
-    for (int k = 0; k < bands.Count; ++k) {
-        const int slot = bands.Slot[k];
-        const TByteRaster* band = rasters[slot];
-        if (!band) return fail("band " + std::to_string(slot) + " is not loaded");
-        if (!first) {
-            first = band;
-        } else if (band->Columns() != first->Columns() || band->Lines() != first->Lines()) {
-            return fail("band " + std::to_string(slot) + " is " + std::to_string(band->Columns()) + " x " +
-                        std::to_string(band->Lines()) + ", band " + std::to_string(bands.Slot[0]) + " is " +
-                        std::to_string(first->Columns()) + " x " + std::to_string(first->Lines()));
-        }
-        data[k] = band->Data();
-    }
+    const TIndexInput in = GatherBands(rasters, family, code);
+    if (!in.Problem.empty()) return fail(in.Problem);
+    const TIndexInfo* index = in.Index;
+    const TIndexBands& bands = in.Bands;
+    const uint8_t* const* data = in.Data;
+    const TByteRaster* first = in.First;
     const int64_t columns = first->Columns(), lines = first->Lines();
 
     try {
         auto out = std::make_unique<TByteRaster>(first->Columns(), first->Lines());
         if (columns <= 0 || lines <= 0) return out;
         const unsigned workers = WorkerCount(threads, lines);
+        TScale scale;
         switch (index->Pass) {
         case TIndexPass::SumOfTerms:
-            SumOfTermsIndex(data, out->Data(), lines, columns, workers, *index, params);
+            scale = SumOfTermsIndex(data, out->Data(), lines, columns, workers, *index, params);
             break;
         case TIndexPass::SumOfSquares:
             if (bands.Count != 3 || !index->ValueOfSumOfSquares)
                 return fail("index " + std::string(index->Name) + " is not a function of three squares");
-            SumOfSquaresIndex(data[0], data[1], data[2], out->Data(), lines, columns, workers, *index);
+            scale = SumOfSquaresIndex(data[0], data[1], data[2], out->Data(), lines, columns, workers, *index);
             break;
         case TIndexPass::BytePair:
             if (bands.Count != 2) return fail("index " + std::string(index->Name) + " does not read two bands");
-            PairIndex(data[0], data[1], out->Data(), lines, columns, workers, code, params);
+            scale = PairIndex(data[0], data[1], out->Data(), lines, columns, workers, code, params);
             break;
         }
+        if (scaleOut) *scaleOut = scale;
         return out;
     } catch (const std::bad_alloc&) {
         return fail("not enough memory for the index image");
     } catch (const std::exception&) {
         return fail("the index image cannot be made in this size");
+    }
+}
+
+bool UndefinedValue(int code, const int v[6], const TIndexParams& params)
+{
+    const TIndexInfo* index = IndexInfoOf(code);
+    if (!index) return true;
+    int b[6];
+    for (int k = 0; k < 6; ++k) b[k] = std::clamp(v[k], 0, 255);
+    // The denominators as the formulas write them, in the order of the
+    // index's bands; the formulas themselves put a stand-in where these are 0.
+    switch (code) {
+    case idxCI:
+        if (b[0] + b[1] == 0) return true;
+        break;
+    case idxRVI:
+        if (b[0] == 0) return true;
+        break;
+    case idxNDVI:
+        if (b[1] + params.Coefficient * b[0] == 0.0) return true;
+        break;
+    case idxSAVI:
+        if ((b[1] + b[0]) + params.LFactor == 0.0) return true;
+        break;
+    case idxNDWI:
+    case idxNDBI:
+        if (b[0] + b[1] == 0) return true;
+        break;
+    default:
+        break;
+    }
+    return !std::isfinite(index->Formula(b, params));
+}
+
+TRealRasterPtr ComputeUnscaledImage(const TBandRasters& rasters, int32_t family, int code,
+                                    const TIndexParams& params, std::string* why)
+{
+    auto fail = [why](std::string reason) -> TRealRasterPtr {
+        if (why) *why = std::move(reason);
+        return nullptr;
+    };
+    const TIndexInput in = GatherBands(rasters, family, code);
+    if (!in.Problem.empty()) return fail(in.Problem);
+    auto valueOf = [code, &params](const int v[6]) {
+        return UndefinedValue(code, v, params) ? std::numeric_limits<double>::quiet_NaN()
+                                               : UnscaledValue(code, v, params);
+    };
+    try {
+        TRealRasterPtr out = AllocRealRaster(in.First->Columns(), in.First->Lines());
+        if (!out) return fail("not enough memory for the index image");
+        const int64_t count = static_cast<int64_t>(in.First->Columns()) * in.First->Lines();
+        double* values = out->Data();
+        if (in.Bands.Count == 2) {
+            // Two bands: each of the 65536 pairs is worked out once.
+            std::vector<double> table(PairCount);
+            for (int key = 0; key < PairCount; ++key) {
+                const int v[6] = {key >> 8, key & 255, 0, 0, 0, 0};
+                table[key] = valueOf(v);
+            }
+            const uint8_t* a = in.Data[0];
+            const uint8_t* b = in.Data[1];
+            for (int64_t p = 0; p < count; ++p) values[p] = table[a[p] << 8 | b[p]];
+        } else {
+            int v[6] = {0, 0, 0, 0, 0, 0};
+            for (int64_t p = 0; p < count; ++p) {
+                for (int k = 0; k < in.Bands.Count; ++k) v[k] = in.Data[k][p];
+                values[p] = valueOf(v);
+            }
+        }
+        return out;
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory for the index image");
     }
 }

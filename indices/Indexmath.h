@@ -41,8 +41,21 @@ using TBandRasters = std::array<const TByteRaster*, 8>;
 // one of the plain four-pass computation with UnscaledValue and GrayTone.
 // Uses `threads` workers (0 = as many as the machine has cores; at most 256
 // and at most one per line), split by lines. Besides the result it holds only
-// tables: about 0.6 MB plus 64 KB per worker at most.
+// tables: about 0.6 MB plus 64 KB per worker at most. `scale`, when given,
+// receives the range the gray tones were scaled from (FinishScale done), so
+// that a saved image can say which index values its gray tones stand for.
 TByteRasterPtr ComputeIndexImage(const TBandRasters& bands, int32_t family, int code,
                                  const TIndexParams& params, std::string* why = nullptr,
-                                 unsigned threads = 0);
+                                 unsigned threads = 0, TScale* scale = nullptr);
+
+// True when the formula has no value at this pixel: its denominator is zero
+// (where the formula itself puts 0 or another stand-in so that the gray
+// tones stay defined) or its result is not finite. Same `v` as UnscaledValue.
+bool UndefinedValue(int code, const int v[6], const TIndexParams& params);
+
+// The unscaled index image of the bands (same bands, checks and `why` as
+// ComputeIndexImage): each pixel exactly UnscaledValue, NaN where
+// UndefinedValue. nullptr on failure.
+TRealRasterPtr ComputeUnscaledImage(const TBandRasters& bands, int32_t family, int code,
+                                    const TIndexParams& params, std::string* why = nullptr);
 
