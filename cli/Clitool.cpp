@@ -4,12 +4,14 @@
 #include "Graycount.h"
 #include "Guitools.h"
 #include "Bands.h"
+#include "Gdalband.h"
 #include "Indexmath.h"
 #include "Rawband.h"
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -45,9 +47,9 @@ std::string HelpText()
     "                    --band K=FILE [--band K=FILE ...]\n"
     "                    --index ") + IndexNameList("|", "|") + "\n"
     "                    [--coefficient C] [--L VALUE] [--size LINESxCOLUMNS]\n"
-    "                    --output FILE\n"
-    "  veridan-cli histogram FILE [--size LINESxCOLUMNS] [--output FILE]\n"
-    "  veridan-cli graytones FILE [--size LINESxCOLUMNS]\n"
+    "                    --output FILE [--float]\n"
+    "  veridan-cli histogram FILE[:N] [--size LINESxCOLUMNS] [--output FILE]\n"
+    "  veridan-cli graytones FILE[:N] [--size LINESxCOLUMNS]\n"
     "  veridan-cli --help | --version\n"
     "\n"
     "index      computes one spectral index from the bands of one scene, scaled\n"
@@ -63,6 +65,11 @@ std::string HelpText()
     "  --output FILE  a name ending in .bmp gets an 8-bit gray bitmap; any other\n"
     "               name gets the raw image, and its descriptor beside it (the\n"
     "               name with its extension replaced by .txt).\n"
+    "               A name ending in .tif or .tiff gets a GeoTIFF: the gray tones\n"
+    "               with the offset and scale that turn them back into index\n"
+    "               values, or with --float the index values themselves as\n"
+    "               32-bit floats (NaN where the formula has no value); either\n"
+    "               way it prints \"range MIN MAX\", the values it scaled from.\n"
     "histogram  prints the 256 counts of a band's gray tones, one a line, or\n"
     "           writes them to the --output file (name used as given).\n"
     "graytones  prints the number of distinct gray tones of a band.\n"
@@ -73,6 +80,9 @@ std::string HelpText()
     "--size must agree with a band's descriptor. Only regular files are read.\n"
     "A raw band shorter than its size is refused; one that is longer is read\n"
     "from its first byte, with a warning.\n"
+    "A FILE ending in .tif or .tiff is read with GDAL (8-bit bands only);\n"
+    "FILE:N takes its band N (1-based), and FILE alone must hold one band.\n"
+    "Georeferenced bands of one set must share their georeferencing.\n"
     "\n"
     "An output never replaces an input band or its descriptor, nor anything but\n"
     "a regular file; a symbolic link is followed. A raw image and its descriptor\n"
@@ -123,6 +133,7 @@ struct TParsed {
 struct TOptionRule {
     const char* Name;
     bool Repeatable;
+    bool Flag = false;  // takes no value
 };
 
 // Every option takes a value, as "--name value" or "--name=value"; "--"
@@ -158,7 +169,8 @@ TParsed Scan(const std::string& command, int argc, const char* const* argv,
         for (const TOptionRule& s : known)
             if (name == s.Name) rule = &s;
         if (!rule) throw TUsageError{"unknown option " + name + " for " + command};
-        if (!inlineValue) {
+        if (rule->Flag && inlineValue) throw TUsageError{"option " + name + " takes no value"};
+        if (!inlineValue && !rule->Flag) {
             if (i + 1 >= argc) throw TUsageError{"option " + name + " needs a value"};
             value = argv[++i];
         }
@@ -279,6 +291,30 @@ std::string OneFileOperand(const TParsed& parsed, const std::string& command)
     return parsed.Operands.front();
 }
 
+// A band named on the command line: a file, and for a GeoTIFF the band of
+// it (0 when none was named). "FILE:N" names band N only when FILE ends in
+// .tif or .tiff and N is all digits: any other name, colons and all, is the
+// file's whole name, as it always was.
+struct TBandName {
+    std::string Path;
+    int32_t Number = 0;
+};
+
+TBandName ParseBandName(const std::string& text)
+{
+    const std::string::size_type colon = text.rfind(':');
+    if (colon == std::string::npos) return {text, 0};
+    const std::string file = text.substr(0, colon);
+    const std::string_view digits = std::string_view(text).substr(colon + 1);
+    if (!IsGeoTiffName(file) || digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {text, 0};
+    const std::optional<int32_t> number = WholeCount(digits);
+    if (!number || *number < 1)
+        throw TUsageError{text + ": band numbers of a file start at 1 (FILE:N)"};
+    return {file, *number};
+}
+
 // ---- Families and indices ----
 
 struct TFamilyName {
@@ -325,6 +361,7 @@ constexpr TParamOption ParamOptions[] = {
 struct TBandArg {
     int Slot;
     std::string Path;
+    int32_t Number = 0;  // the band of a GeoTIFF, 0 when not named
 };
 
 std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& family)
@@ -342,7 +379,8 @@ std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& famil
             throw TUsageError{"--band " + value + ": " + family.Title + " has bands 1 to " + std::to_string(count)};
         for (const TBandArg& band : bands)
             if (band.Slot == *slot) throw TUsageError{"band " + std::to_string(*slot) + " is given twice"};
-        bands.push_back({*slot, value.substr(eq + 1)});
+        const TBandName file = ParseBandName(value.substr(eq + 1));
+        bands.push_back({*slot, file.Path, file.Number});
     }
     if (bands.empty()) throw TUsageError{"missing --band K=FILE (at least one band)"};
     return bands;
@@ -356,6 +394,9 @@ std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& famil
 struct TBandFile {
     std::string Path;
     bool Bitmap = false;
+    bool Gdal = false;
+    int32_t Number = 1;  // the band of a GDAL file
+    TGeoref Georef;
     int32_t Lines = 0;
     int32_t Columns = 0;
     std::string Warning;  // one line for the error stream, or empty
@@ -441,9 +482,45 @@ TBandFile ProbeRawBand(const std::string& path, const std::optional<TRasterSize>
     return band;
 }
 
-TBandFile ProbeBand(const std::string& path, const std::optional<TRasterSize>& sizeOption)
+// Only the header is read: the band count, the type and the size are known
+// before any pixel is.
+TBandFile ProbeGdalBand(const std::string& path, int32_t number, const std::optional<TRasterSize>& sizeOption)
 {
+    std::string why;
+    const std::optional<TGdalFileInfo> info = InspectRasterFile(path, &why);
+    if (!info) throw TDataError{path + ": " + why};
+    const int32_t count = static_cast<int32_t>(info->Bands.size());
+    const std::string counted = std::to_string(count) + (count == 1 ? " band" : " bands");
+    if (number == 0 && count != 1)
+        throw TUsageError{path + ": holds " + counted + "; name one as " + path + ":N (N from 1 to " +
+                          std::to_string(count) + ")"};
+    if (number == 0) number = 1;
+    if (number > count) throw TUsageError{path + ":" + std::to_string(number) + ": the file holds " + counted};
+    const std::string& type = info->Bands[number - 1].DataType;
+    if (type != "Byte") throw TDataError{path + ": " + type + " bands are not supported; Veridan reads 8-bit bands"};
+    const std::string problem = BandSizeProblem(info->Lines, info->Columns);
+    if (!problem.empty()) throw TDataError{path + ": " + problem};
+    RefuseContradictingSize(path, "its header", {info->Lines, info->Columns}, sizeOption);
+    TBandFile band;
+    band.Path = path;
+    band.Gdal = true;
+    band.Number = number;
+    band.Georef = info->Georef;
+    band.Lines = info->Lines;
+    band.Columns = info->Columns;
+    return band;
+}
+
+TBandFile ProbeBand(const std::string& path, int32_t number, const std::optional<TRasterSize>& sizeOption)
+{
+    if (IsGeoTiffName(path)) return ProbeGdalBand(path, number, sizeOption);
     return EndsWithBmp(path) ? ProbeBitmapBand(path, sizeOption) : ProbeRawBand(path, sizeOption);
+}
+
+// How a band is named in messages: with its band number when it has one.
+std::string BandLabel(const TBandFile& band)
+{
+    return band.Gdal ? band.Path + ":" + std::to_string(band.Number) : band.Path;
 }
 
 void PrintWarnings(const std::vector<TBandFile>& bands, std::ostream& err)
@@ -456,6 +533,14 @@ void PrintWarnings(const std::vector<TBandFile>& bands, std::ostream& err)
 TByteRasterPtr ReadPixels(const TBandFile& band)
 {
     std::string why;
+    if (band.Gdal) {
+        TGdalBand read;
+        if (!ReadRasterBand(band.Path, band.Number, read, &why)) throw TDataError{band.Path + ": " + why};
+        if (read.Raster->Lines() != band.Lines || read.Raster->Columns() != band.Columns ||
+            read.Georef != band.Georef)
+            throw TDataError{band.Path + ": the file changed while it was being read"};
+        return std::move(read.Raster);
+    }
     if (band.Bitmap) {
         TBitmapInfo info;
         TByteRasterPtr raster = ReadBitmap(band.Path, info, &why);
@@ -526,7 +611,7 @@ std::vector<TInputFile> InputFiles(const std::vector<std::string>& bandPaths)
     std::vector<TInputFile> inputs;
     for (const std::string& band : bandPaths) {
         inputs.push_back({band, band});
-        if (!EndsWithBmp(band)) inputs.push_back({DescriptorPathFor(band), band});
+        if (!EndsWithBmp(band) && !IsGeoTiffName(band)) inputs.push_back({DescriptorPathFor(band), band});
     }
     return inputs;
 }
@@ -626,7 +711,8 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
                                  {"--coefficient", false},
                                  {"--L", false},
                                  {"--size", false},
-                                 {"--output", false}});
+                                 {"--output", false},
+                                 {"--float", false, true}});
     if (parsed.Help) {
         out << HelpText();
         FlushOrFail(out);
@@ -648,9 +734,14 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     params.LFactor = RealOption(parsed, "--L", params.LFactor);
     const std::optional<TRasterSize> size = SizeOption(parsed);
     const std::string output = OutputOption(parsed, true);
+    const bool tiffOutput = IsGeoTiffName(output);
+    const bool floatOutput = Single(parsed, "--float").has_value();
+    if (floatOutput && !tiffOutput)
+        throw TUsageError{"option --float writes a GeoTIFF: --output must end in .tif or .tiff"};
     const bool bitmapOutput = EndsWithBmp(output);
-    const std::string descriptor = bitmapOutput ? std::string() : DescriptorPathFor(output);
-    if (!bitmapOutput && descriptor == output)
+    const bool singleOutput = bitmapOutput || tiffOutput;
+    const std::string descriptor = singleOutput ? std::string() : DescriptorPathFor(output);
+    if (!singleOutput && descriptor == output)
         throw TUsageError{"--output " + output + ": a raw image cannot be named like its own descriptor (.txt)"};
 
     // The band check needs only the band numbers, so it refuses a set before
@@ -663,17 +754,31 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     std::vector<std::string> bandPaths;
     for (const TBandArg& band : bands) bandPaths.push_back(band.Path);
     const std::vector<TInputFile> inputs = InputFiles(bandPaths);
-    if (bitmapOutput)
+    if (singleOutput)
         CheckOutputFile(output, inputs);
     else
         CheckOutputPair(output, descriptor, inputs);
 
     std::vector<TBandFile> files;
-    for (const TBandArg& band : bands) files.push_back(ProbeBand(band.Path, size));
+    for (const TBandArg& band : bands) files.push_back(ProbeBand(band.Path, band.Number, size));
     for (const TBandFile& file : files)
         if (file.Lines != files[0].Lines || file.Columns != files[0].Columns)
             throw TDataError{file.Path + ": has " + SizeText(file.Lines, file.Columns) + ", but " + files[0].Path +
                              " has " + SizeText(files[0].Lines, files[0].Columns) + ": all bands must have one size"};
+    // The set lies where its first georeferenced band lies; bands without
+    // georeferencing (raw, bitmap) say nothing against it.
+    const TBandFile* placed = nullptr;
+    for (const TBandFile& file : files) {
+        if (file.Georef.Empty()) continue;
+        if (!placed) {
+            placed = &file;
+        } else if (file.Georef != placed->Georef) {
+            throw TDataError{BandLabel(file) + ": lies at " + GeorefText(file.Georef) + ", but " +
+                             BandLabel(*placed) + " lies at " + GeorefText(placed->Georef) +
+                             ": all bands must lie on one grid"};
+        }
+    }
+    const TGeoref georef = placed ? placed->Georef : TGeoref{};
     if (bitmapOutput) {
         const std::string problem = BitmapSizeProblem(files[0].Columns, files[0].Lines);
         if (!problem.empty()) throw TDataError{output + ": " + problem};
@@ -690,25 +795,47 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     for (std::size_t i = 0; i < bands.size(); ++i) rasters[bands[i].Slot] = read[i].get();
 
     std::string why;
-    TByteRasterPtr image = ComputeIndexImage(rasters, family.Family, code, params, &why);
+    TScale scale;
+    TByteRasterPtr image = ComputeIndexImage(rasters, family.Family, code, params, &why, 0, &scale);
     if (!image) throw TDataError{std::string("the index cannot be computed: ") + why};
+    TRealRasterPtr values;
+    if (floatOutput) {
+        image.reset();
+        values = ComputeUnscaledImage(rasters, family.Family, code, params, &why);
+        if (!values) throw TDataError{std::string("the index cannot be computed: ") + why};
+    }
     rasters = {};
     read.clear();
 
-    if (bitmapOutput) {
+    if (floatOutput) {
+        if (!WriteFloatGeoTiff(output, *values, georef, &why))
+            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+    } else if (tiffOutput) {
+        // A gray tone t stands for the index values from offset + scale * t on.
+        if (!WriteByteGeoTiff(output, *image, georef, scale.RangeMin, scale.ScaleRange / 254.0, &why))
+            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+    } else if (bitmapOutput) {
         std::string why;
         if (WriteBitmap(output, *image, image->Columns(), image->Lines(), &why) != 0)
             throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
     } else {
         WriteRawOutput(output, descriptor, *image);
     }
+    // Raw and bitmap runs have always kept standard output empty, and scripts
+    // rely on it; a GeoTIFF run tells the range its values came from.
+    if (tiffOutput) {
+        char line[96];
+        std::snprintf(line, sizeof line, "range %.17g %.17g\n", scale.RangeMin, scale.RangeMax);
+        out << line;
+        FlushOrFail(out);
+    }
     return CliOk;
 }
 
 // The one band of the histogram and gray-tone commands, checked and read.
-TByteRasterPtr ReadSingleBand(const std::string& path, const std::optional<TRasterSize>& size, std::ostream& err)
+TByteRasterPtr ReadSingleBand(const TBandName& name, const std::optional<TRasterSize>& size, std::ostream& err)
 {
-    const std::vector<TBandFile> files = {ProbeBand(path, size)};
+    const std::vector<TBandFile> files = {ProbeBand(name.Path, name.Number, size)};
     PrintWarnings(files, err);
     return ReadPixels(files[0]);
 }
@@ -721,12 +848,12 @@ int HistogramCommand(int argc, const char* const* argv, std::ostream& out, std::
         FlushOrFail(out);
         return CliOk;
     }
-    const std::string path = OneFileOperand(parsed, "histogram");
+    const TBandName name = ParseBandName(OneFileOperand(parsed, "histogram"));
     const std::optional<TRasterSize> size = SizeOption(parsed);
     const std::string output = OutputOption(parsed, false);
-    if (!output.empty()) CheckOutputFile(output, InputFiles({path}));
+    if (!output.empty()) CheckOutputFile(output, InputFiles({name.Path}));
 
-    const TByteRasterPtr band = ReadSingleBand(path, size, err);
+    const TByteRasterPtr band = ReadSingleBand(name, size, err);
     const std::string text = HistogramText(CountHistogram(band.get()));
     if (output.empty()) {
         out << text;
@@ -745,10 +872,10 @@ int GrayTonesCommand(int argc, const char* const* argv, std::ostream& out, std::
         FlushOrFail(out);
         return CliOk;
     }
-    const std::string path = OneFileOperand(parsed, "graytones");
+    const TBandName name = ParseBandName(OneFileOperand(parsed, "graytones"));
     const std::optional<TRasterSize> size = SizeOption(parsed);
 
-    TByteRasterPtr band = ReadSingleBand(path, size, err);
+    TByteRasterPtr band = ReadSingleBand(name, size, err);
     // The desktop program counts the band's gray image; so does this.
     const std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*band);
     band.reset();

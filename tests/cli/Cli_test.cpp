@@ -6,11 +6,16 @@
 #include "Rawband.h"
 #include "Tempdir.h"
 
+#include <cpl_conv.h>
+#include <gdal.h>
 #include <gtest/gtest.h>
+#include <ogr_srs_api.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -1203,3 +1208,346 @@ TEST_F(CliTest, HelpAndVersion)
 }
 
 }  // namespace
+
+// ---- GeoTIFF bands and outputs ----
+
+namespace {
+
+// Where the test scenes lie: UTM zone 31N, 30 m pixels.
+constexpr std::array<double, 6> UtmTransform{500000, 30, 0, 4600000, 0, -30};
+
+std::string WktOfEpsg(int epsg)
+{
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    char* wkt = nullptr;
+    std::string text;
+    if (OSRImportFromEPSG(srs, epsg) == OGRERR_NONE && OSRExportToWkt(srs, &wkt) == OGRERR_NONE) text = wkt;
+    CPLFree(wkt);
+    OSRDestroySpatialReference(srs);
+    return text;
+}
+
+// A GeoTIFF made with GDAL: one entry of `bands` per band, pixels line by
+// line; epsg 0 writes no georeferencing.
+void WriteTiff(const std::string& path, int lines, int columns, GDALDataType type,
+               const std::vector<std::vector<double>>& bands, int epsg = 32631,
+               std::array<double, 6> transform = UtmTransform)
+{
+    GDALAllRegister();
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), columns, lines,
+                                 static_cast<int>(bands.size()), type, nullptr);
+    ASSERT_NE(ds, nullptr) << path;
+    if (epsg != 0) {
+        EXPECT_EQ(GDALSetGeoTransform(ds, transform.data()), CE_None);
+        EXPECT_EQ(GDALSetProjection(ds, WktOfEpsg(epsg).c_str()), CE_None);
+    }
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        std::vector<double> pixels = bands[b];
+        EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(ds, static_cast<int>(b) + 1), GF_Write, 0, 0, columns, lines,
+                               pixels.data(), columns, lines, GDT_Float64, 0, 0),
+                  CE_None);
+    }
+    GDALClose(ds);
+}
+
+std::vector<double> AsReals(const std::vector<uint8_t>& bytes)
+{
+    return std::vector<double>(bytes.begin(), bytes.end());
+}
+
+// What the tool wrote, read back with GDAL.
+struct TTiffRead {
+    int Lines = 0, Columns = 0;
+    GDALDataType Type = GDT_Unknown;
+    std::vector<double> Pixels;
+    std::array<double, 6> Transform{};
+    bool HasTransform = false;
+    std::string Wkt;
+    double Offset = 0, Scale = 1;
+    int HasNoData = 0;
+    double NoData = 0;
+};
+
+TTiffRead ReadTiff(const std::string& path)
+{
+    GDALAllRegister();
+    TTiffRead read;
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    EXPECT_NE(ds, nullptr) << path;
+    if (!ds) return read;
+    read.Columns = GDALGetRasterXSize(ds);
+    read.Lines = GDALGetRasterYSize(ds);
+    read.HasTransform = GDALGetGeoTransform(ds, read.Transform.data()) == CE_None;
+    read.Wkt = GDALGetProjectionRef(ds);
+    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+    read.Type = GDALGetRasterDataType(band);
+    read.Offset = GDALGetRasterOffset(band, nullptr);
+    read.Scale = GDALGetRasterScale(band, nullptr);
+    read.NoData = GDALGetRasterNoDataValue(band, &read.HasNoData);
+    read.Pixels.resize(static_cast<std::size_t>(read.Lines) * read.Columns);
+    EXPECT_EQ(GDALRasterIO(band, GF_Read, 0, 0, read.Columns, read.Lines, read.Pixels.data(), read.Columns,
+                           read.Lines, GDT_Float64, 0, 0),
+              CE_None);
+    GDALClose(ds);
+    return read;
+}
+
+bool SameCrs(const std::string& wkt, int epsg)
+{
+    OGRSpatialReferenceH a = OSRNewSpatialReference(wkt.c_str());
+    OGRSpatialReferenceH b = OSRNewSpatialReference(WktOfEpsg(epsg).c_str());
+    const bool same = a && b && OSRIsSame(a, b);
+    OSRDestroySpatialReference(a);
+    OSRDestroySpatialReference(b);
+    return same;
+}
+
+std::string RangeLine(const TScale& scale)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "range %.17g %.17g\n", scale.RangeMin, scale.RangeMax);
+    return line;
+}
+
+}  // namespace
+
+// The seven scene bands as one seven-band georeferenced GeoTIFF, read band by
+// band with FILE:N, give the gray tones of the same bands as raw files; the
+// 8-bit GeoTIFF output holds those gray tones, lies where the input lies and
+// maps each gray tone back to the lower bound of its index interval.
+TEST_F(CliTest, GeoTiffBandsGiveTheGrayTonesOfRawBands)
+{
+    std::vector<std::vector<double>> scene;
+    std::vector<std::string> raws(8);
+    for (int k = 1; k <= 7; ++k) {
+        scene.push_back(AsReals(ScenePixels(k)));
+        raws[k] = Raw("band" + std::to_string(k) + ".raw", SceneLines, SceneColumns, ScenePixels(k));
+    }
+    const std::string tif = Dir.File("scene.TIF");
+    WriteTiff(tif, SceneLines, SceneColumns, GDT_Byte, scene);
+
+    struct TCase {
+        const char* Index;
+        int Code;
+    };
+    const std::vector<TCase> cases = {{"bi", idxBI}, {"sbi", idxSBI}, {"ci", idxCI}, {"ndvi", idxNDVI},
+                                      {"savi", idxSAVI}, {"ndwi", idxNDWI}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Index);
+        std::vector<std::string> fromTif = {"index", "--family", "landsat", "--index", c.Index};
+        std::vector<std::string> fromRaw = fromTif;
+        for (int k = 1; k <= 7; ++k) {
+            fromTif.insert(fromTif.end(), {"--band", std::to_string(k) + "=" + tif + ":" + std::to_string(k)});
+            fromRaw.insert(fromRaw.end(), {"--band", std::to_string(k) + "=" + raws[k]});
+        }
+        fromTif.insert(fromTif.end(), {"--output", Dir.File("index.tiff")});
+        fromRaw.insert(fromRaw.end(), {"--output", Dir.File("index.raw")});
+        const TRun tifRun = RunCli(fromTif);
+        ASSERT_EQ(tifRun.Status, 0) << tifRun.Err;
+        EXPECT_EQ(tifRun.Err, "");
+        const TRun rawRun = RunCli(fromRaw);
+        ASSERT_EQ(rawRun.Status, 0) << rawRun.Err;
+        EXPECT_EQ(rawRun.Out, "");
+
+        std::array<TByteRasterPtr, 8> band;
+        TBandRasters rasters{};
+        for (int k = 1; k <= 7; ++k) {
+            band[k] = std::make_unique<TByteRaster>(SceneColumns, SceneLines);
+            const std::vector<uint8_t> pixels = ScenePixels(k);
+            std::copy(pixels.begin(), pixels.end(), band[k]->Data());
+            rasters[k] = band[k].get();
+        }
+        TScale scale;
+        ASSERT_TRUE(ComputeIndexImage(rasters, LandsatTM, c.Code, TIndexParams{}, nullptr, 1, &scale));
+        EXPECT_EQ(tifRun.Out, RangeLine(scale));
+
+        const std::vector<uint8_t> gray = ReadRawOutput(Dir.File("index.raw"), SceneLines, SceneColumns);
+        const TTiffRead written = ReadTiff(Dir.File("index.tiff"));
+        EXPECT_EQ(written.Type, GDT_Byte);
+        EXPECT_EQ(written.Pixels, AsReals(gray));
+        EXPECT_TRUE(written.HasTransform);
+        EXPECT_EQ(written.Transform, UtmTransform);
+        EXPECT_TRUE(SameCrs(written.Wkt, 32631)) << written.Wkt;
+        EXPECT_EQ(written.Offset, scale.RangeMin);
+        EXPECT_EQ(written.Scale, scale.ScaleRange / 254.0);
+        // Each pixel's value lies in the interval its gray tone stands for.
+        for (int p = 0; p < SceneLines * SceneColumns; ++p) {
+            int v[6] = {};
+            const TIndexBands used = BandsOf(LandsatTM, c.Code);
+            for (int k = 0; k < used.Count; ++k) v[k] = ScenePixels(used.Slot[k])[p];
+            const double value = UnscaledValue(c.Code, v, TIndexParams{});
+            EXPECT_LE(written.Offset + written.Scale * written.Pixels[p], value + 1e-12) << p;
+        }
+    }
+}
+
+// NDVI of red/NIR (30, 10), (20, 20), (0, 0), (10, 30): -0.5, 0, no value
+// (zero denominator), 0.5. A raw red band beside a georeferenced NIR band is
+// accepted, and the output lies where the NIR band lies.
+TEST_F(CliTest, FloatOutputHoldsTheUnscaledValuesAndNaN)
+{
+    const std::string red = Raw("red.raw", 1, 4, {30, 20, 0, 10});
+    const std::string nir = Dir.File("nir.tif");
+    WriteTiff(nir, 1, 4, GDT_Byte, {{10, 20, 0, 30}}, 32631);
+    const std::string out = Dir.File("ndvi.tif");
+    const TRun run = RunCli({"index", "--family", "landsat", "--band", "3=" + red, "--band", "4=" + nir, "--index",
+                             "ndvi", "--output", out, "--float"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    // The zero-denominator pixel counts as 0 for the gray-tone range.
+    EXPECT_EQ(run.Out, "range -0.5 0.5\n");
+    const TTiffRead written = ReadTiff(out);
+    EXPECT_EQ(written.Type, GDT_Float32);
+    ASSERT_EQ(written.Pixels.size(), 4u);
+    EXPECT_EQ(written.Pixels[0], -0.5);
+    EXPECT_EQ(written.Pixels[1], 0.0);
+    EXPECT_TRUE(std::isnan(written.Pixels[2]));
+    EXPECT_EQ(written.Pixels[3], 0.5);
+    EXPECT_TRUE(written.HasNoData);
+    EXPECT_TRUE(std::isnan(written.NoData));
+    EXPECT_EQ(written.Transform, UtmTransform);
+    EXPECT_TRUE(SameCrs(written.Wkt, 32631));
+
+    // Every index, every scene pixel: the value the formula gives as a
+    // Float32, or NaN where it has none.
+    std::vector<std::vector<double>> scene;
+    for (int k = 1; k <= 7; ++k) scene.push_back(AsReals(ScenePixels(k)));
+    const std::string tif = Dir.File("scene.tif");
+    WriteTiff(tif, SceneLines, SceneColumns, GDT_Byte, scene, 0);
+    for (const TIndexInfo& index : Indices()) {
+        SCOPED_TRACE(index.Name);
+        std::vector<std::string> args = {"index", "--family", "landsat", "--index", index.Name, "--float"};
+        for (int k = 1; k <= 7; ++k) args.insert(args.end(), {"--band", std::to_string(k) + "=" + tif + ":" + std::to_string(k)});
+        args.insert(args.end(), {"--output", out});
+        const TRun each = RunCli(args);
+        ASSERT_EQ(each.Status, 0) << each.Err;
+        const TTiffRead values = ReadTiff(out);
+        EXPECT_FALSE(values.HasTransform);
+        const TIndexBands used = BandsOf(LandsatTM, index.Code);
+        int undefined = 0;
+        for (int p = 0; p < SceneLines * SceneColumns; ++p) {
+            int v[6] = {};
+            for (int k = 0; k < used.Count; ++k) v[k] = ScenePixels(used.Slot[k])[p];
+            if (UndefinedValue(index.Code, v, TIndexParams{})) {
+                ++undefined;
+                EXPECT_TRUE(std::isnan(values.Pixels[p])) << p;
+            } else {
+                EXPECT_EQ(values.Pixels[p], static_cast<float>(UnscaledValue(index.Code, v, TIndexParams{}))) << p;
+            }
+        }
+        // Pixel 0 is 0 in every band: exactly the indices with a denominator
+        // have no value there.
+        const bool hasDenominator = index.Code == idxCI || index.Code == idxRVI || index.Code == idxNDVI ||
+                                    index.Code == idxNDWI || index.Code == idxNDBI;
+        EXPECT_EQ(undefined, hasDenominator ? 1 : 0);
+    }
+}
+
+// Histogram and gray-tone count of a band of a three-band GeoTIFF equal
+// those of the same band as raw; the file alone, or a band it lacks, is a
+// command-line error naming the count.
+TEST_F(CliTest, BandsOfAMultiBandGeoTiff)
+{
+    const std::vector<std::vector<uint8_t>> bands = {{1, 2, 2, 3, 3, 3}, {7, 7, 7, 7, 9, 9}, {0, 255, 0, 255, 0, 1}};
+    const std::string tif = Dir.File("three.tif");
+    WriteTiff(tif, 2, 3, GDT_Byte, {AsReals(bands[0]), AsReals(bands[1]), AsReals(bands[2])});
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const std::string raw = Raw("b" + std::to_string(n) + ".raw", 2, 3, bands[n - 1]);
+        const std::string named = tif + ":" + std::to_string(n);
+        for (const char* command : {"histogram", "graytones"}) {
+            const TRun fromTif = RunCli({command, named});
+            ASSERT_EQ(fromTif.Status, 0) << fromTif.Err;
+            EXPECT_EQ(fromTif.Out, RunCli({command, raw}).Out);
+        }
+    }
+    EXPECT_EQ(RunCli({"histogram", tif + ":2"}).Out, HistogramOf({{7, 4}, {9, 2}}));
+
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Says;
+    };
+    const std::string b3 = Dir.File("b3.raw");
+    const std::vector<TCase> cases = {
+        {{"histogram", tif}, tif + ": holds 3 bands; name one as " + tif + ":N"},
+        {{"graytones", tif + ":4"}, tif + ":4: the file holds 3 bands"},
+        {{"histogram", tif + ":0"}, "band numbers of a file start at 1"},
+        {{"index", "--family", "landsat", "--band", "3=" + tif, "--band", "4=" + tif + ":2", "--index", "ndvi",
+          "--output", Dir.File("o.tif")},
+         tif + ": holds 3 bands"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Says);
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+// Refused before anything is written: bands of other types, bands that lie
+// elsewhere, an output that is an input, --float without a GeoTIFF output.
+TEST_F(CliTest, GeoTiffRefusals)
+{
+    const std::vector<double> pixels = {10, 20, 30};
+    const std::string b3 = Dir.File("b3.tif"), b4 = Dir.File("b4.tif");
+    WriteTiff(b3, 1, 3, GDT_Byte, {pixels});
+    WriteTiff(b4, 1, 3, GDT_Byte, {pixels});
+    const std::string wide = Dir.File("wide.tif"), word = Dir.File("word.tif"), real = Dir.File("real.tif"),
+                      zone32 = Dir.File("zone32.tif"), moved = Dir.File("moved.tif"), bare = Dir.File("bare.tif");
+    WriteTiff(word, 1, 3, GDT_UInt16, {pixels});
+    WriteTiff(real, 1, 3, GDT_Float32, {pixels});
+    WriteTiff(zone32, 1, 3, GDT_Byte, {pixels}, 32632);
+    std::array<double, 6> shifted = UtmTransform;
+    shifted[0] += 30;
+    WriteTiff(moved, 1, 3, GDT_Byte, {pixels}, 32631, shifted);
+    WriteTiff(bare, 1, 3, GDT_Byte, {pixels}, 0);
+    WriteTiff(wide, 1, 4, GDT_Byte, {{1, 2, 3, 4}});
+    std::filesystem::create_hard_link(b3, Dir.File("hard.tif"));
+
+    auto ndvi = [&](const std::string& red, const std::string& nir, const std::string& output) {
+        return std::vector<std::string>{"index", "--family", "landsat", "--band", "3=" + red, "--band", "4=" + nir,
+                                        "--index", "ndvi", "--output", output};
+    };
+    const std::string out = Dir.File("out.tif");
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Says;
+    };
+    std::vector<TCase> cases = {
+        {ndvi(b3, word, out), 1, "veridan-cli: " + word + ": UInt16 bands are not supported; Veridan reads 8-bit bands"},
+        {ndvi(real, b4, out), 1, "veridan-cli: " + real + ": Float32 bands are not supported"},
+        {{"histogram", word}, 1, word + ": UInt16 bands are not supported"},
+        {ndvi(b3, zone32, out), 1, zone32 + ":1: lies at WGS 84 / UTM zone 32N"},
+        {ndvi(b3, moved, out), 1, "origin (500030, 4600000)"},
+        {ndvi(b3, wide, out), 1, wide + ": has 1 lines x 4 columns"},
+        {ndvi(b3, b4, b3), 1, "veridan-cli: " + b3 + ": is the same file as the band " + b3},
+        {ndvi(b3, b4, Dir.File("hard.tif")), 1, "is the same file as the band " + b3},
+        {ndvi(b3, b4, Dir.File("sub/../b4.tif")), 1, "is the same file as the band " + b4},
+        {{"histogram", b3, "--output", Dir.File("hard.tif")}, 1, "is the same file as the band " + b3},
+        {ndvi(b3, Dir.File("missing.tif"), out), 1, "veridan-cli: " + Dir.File("missing.tif") + ": "},
+        {ndvi(b3, b4, Dir.File("out.raw")), 2, "--float"},
+        {ndvi(b3, b4, out), 2, "option --float takes no value"},
+    };
+    std::filesystem::create_directory(Dir.File("sub"));
+    cases[cases.size() - 2].Args.push_back("--float");
+    cases.back().Args.push_back("--float=yes");
+    const std::map<std::string, std::string> before = Snapshot(Dir.Path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Says);
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(Snapshot(Dir.Path()), before);
+    }
+    // Which band is refused names both grids; a band without georeferencing
+    // is no contradiction.
+    const TRun differs = RunCli(ndvi(b3, zone32, out));
+    EXPECT_NE(differs.Err.find(b3 + ":1 lies at WGS 84 / UTM zone 31N"), std::string::npos) << differs.Err;
+    const TRun mixed = RunCli(ndvi(bare, b4, out));
+    ASSERT_EQ(mixed.Status, 0) << mixed.Err;
+    EXPECT_EQ(ReadTiff(out).Transform, UtmTransform);
+}
