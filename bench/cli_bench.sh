@@ -8,11 +8,22 @@
 # file, which is the size of the index image. Peak memory comes from
 # /usr/bin/time -v and is set against the input plus output bytes.
 #
+# When gdal_translate is at hand (gdal-bin), the same run then makes bands 3
+# and 4 into single-band GeoTIFFs with a UTM georeferencing, once uncompressed
+# and once DEFLATE-compressed, and times the NDVI written as an 8-bit GeoTIFF
+# against the raw-to-raw NDVI, all in one hyperfine group. Two more commands
+# of that group split the cost: GeoTIFF bands in with a raw image out (reading
+# only), and raw bands in with a GeoTIFF out (writing only). Their peak memory
+# is set against the pixel bytes in and out (3 x SIZE^2), whatever the files'
+# size on disk.
+#
 #   bash bench/cli_bench.sh [path/to/veridan-cli]
 #
 # Environment: SIZE (pixels a side, default 8000), RUNS (hyperfine runs,
-# default 10), TMPDIR (where the scene is made: needs about 7 x SIZE^2 bytes).
-# Targets: NDVI within 2x the floor; peak memory at most 1.5x input + output.
+# default 10), TMPDIR (where the scene is made: needs about 10 x SIZE^2
+# bytes), GEOTIFF=0 to leave the GeoTIFF runs out.
+# Targets: NDVI within 2x the floor; uncompressed GeoTIFF in and out within
+# 1.3x of raw to raw; peak memory at most 1.5x input + output.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,6 +57,16 @@ done
 # median seconds of one hyperfine CSV row
 median() { awk -F, -v name="$2" '$1 == name { print $4 }' "$1"; }
 
+# largest resident set, in kB, of three runs of a command
+peak_kb() {
+    local peak=0 kb
+    for _ in 1 2 3; do
+        kb=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
+        ((kb > peak)) && peak=$kb
+    done
+    echo "$peak"
+}
+
 results=()
 run_index() {
     local index=$1
@@ -66,12 +87,8 @@ run_index() {
     hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv "$csv" \
         -n floor "$floor" -n cli "$cmd" >&2
 
-    # Peak memory: the largest of three runs.
-    local peak_kb=0 kb
-    for _ in 1 2 3; do
-        kb=$(/usr/bin/time -v "${args[@]}" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
-        ((kb > peak_kb)) && peak_kb=$kb
-    done
+    local peak_kb
+    peak_kb=$(peak_kb "${args[@]}")
 
     local cli_s floor_s
     cli_s=$(median "$csv" cli)
@@ -89,3 +106,66 @@ echo
 echo "index   cli ms  floor ms  time/floor   peak MB  in+out MB  peak/(in+out)"
 printf '%s\n' "${results[@]}"
 echo "targets: NDVI time/floor <= 2.00x; peak/(in+out) <= 1.50x"
+
+if [[ ${GEOTIFF:-1} == 0 ]]; then
+    exit 0
+fi
+if ! command -v gdal_translate > /dev/null; then
+    echo
+    echo "cli_bench: gdal_translate is missing (apt-get install -y gdal-bin); no GeoTIFF runs" >&2
+    exit 0
+fi
+
+# Bands 3 and 4 as GeoTIFFs: an ENVI header beside each raw band lets GDAL
+# read it; 30 m pixels in UTM zone 31N.
+east=500000 north=5000000
+for k in 3 4; do
+    printf 'ENVI\nsamples = %d\nlines = %d\nbands = 1\nheader offset = 0\nfile type = ENVI Standard\ndata type = 1\ninterleave = bsq\nbyte order = 0\n' \
+        "$size" "$size" > "$work/b$k.hdr"
+    for form in plain deflate; do
+        creation=()
+        [[ $form == deflate ]] && creation=(-co COMPRESS=DEFLATE)
+        gdal_translate -q -of GTiff "${creation[@]}" -a_srs EPSG:32631 \
+            -a_ullr "$east" "$north" $((east + 30 * size)) $((north - 30 * size)) \
+            "$work/b$k.raw" "$work/b$k.$form.tif"
+    done
+    rm -f "$work/b$k.hdr" "$work/b$k.raw.aux.xml"
+done
+
+# name|band 3|band 4|output
+geotiff_runs=(
+    "raw|b3.raw|b4.raw|ndvi.raw"
+    "tif|b3.plain.tif|b4.plain.tif|ndvi.tif"
+    "deflate|b3.deflate.tif|b4.deflate.tif|ndvi.tif"
+    "tif-read|b3.plain.tif|b4.plain.tif|ndvi.raw"
+    "tif-write|b3.raw|b4.raw|ndvi.tif"
+)
+geotiff_args() {
+    local b3 b4 out
+    IFS='|' read -r _ b3 b4 out <<< "$1"
+    printf '%s\n' "$cli" index --family landsat --band "3=$work/$b3" --band "4=$work/$b4" \
+        --index ndvi --output "$work/$out"
+}
+hyperfine_cmds=()
+for run in "${geotiff_runs[@]}"; do
+    mapfile -t args < <(geotiff_args "$run")
+    hyperfine_cmds+=(-n "${run%%|*}" "$(printf '%q ' "${args[@]}")")
+done
+csv="$work/geotiff.csv"
+hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv "$csv" "${hyperfine_cmds[@]}" >&2
+
+raw_s=$(median "$csv" raw)
+io_bytes=$((3 * band_bytes))
+echo
+echo "NDVI      cli ms  time/raw   peak MB  in+out MB  peak/(in+out)"
+for run in "${geotiff_runs[@]}"; do
+    name=${run%%|*}
+    mapfile -t args < <(geotiff_args "$run")
+    kb=$(peak_kb "${args[@]}")
+    awk -v n="$name" -v c="$(median "$csv" "$name")" -v r="$raw_s" -v p="$kb" -v b="$io_bytes" 'BEGIN {
+        printf "%-9s %7.1f %8.2fx %9.1f %9.1f %8.2fx\n", n, c * 1000, c / r,
+               p * 1024 / 1048576, b / 1048576, p * 1024 / b }'
+done
+echo "tif: GeoTIFF bands in, GeoTIFF out; deflate: the same with DEFLATE bands;"
+echo "tif-read: GeoTIFF in, raw out; tif-write: raw in, GeoTIFF out"
+echo "targets: tif time/raw <= 1.30x; peak/(in+out) <= 1.50x"
