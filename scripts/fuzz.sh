@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]     (default 300)
 #
-# Environment: FUZZ_TARGETS (default "fuzz_bitmap fuzz_descriptor") picks the
+# Environment: FUZZ_TARGETS (default "fuzz_bitmap fuzz_descriptor fuzz_gdal") picks the
 # targets, FUZZ_BUILD_DIR the build folder (default build-fuzz in this clone).
 # Exits non-zero when a target crashes; the crashing input is kept in
 # build-fuzz/artifacts. The corpora grow in fuzz/corpus-<name>/ (not tracked).
@@ -17,7 +17,7 @@ fi
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
-targets=${FUZZ_TARGETS:-"fuzz_bitmap fuzz_descriptor"}
+targets=${FUZZ_TARGETS:-"fuzz_bitmap fuzz_descriptor fuzz_gdal"}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # ---- A clang that links libFuzzer with the sanitizers ----
@@ -121,6 +121,40 @@ printf '  \r\n -12\t+7 rest' >"$corpus_descriptor/seed-signs"
 printf '99999999999 -2147483649' >"$corpus_descriptor/seed-saturating"
 printf '/data/scene.b3.raw' >"$corpus_descriptor/seed-path"
 
+# Small valid GeoTIFFs, made with gdal_translate (gdal-bin, which
+# scripts/setup.sh installs) from a 16 x 12 gray ramp and its colour version:
+# each storage layout and compression the reader meets in the field.
+corpus_gdal=$repo/fuzz/corpus-gdal
+if [[ " $targets " == *" fuzz_gdal "* ]]; then
+  command -v gdal_translate >/dev/null 2>&1 || { echo "gdal_translate is missing: run scripts/setup.sh" >&2; exit 2; }
+  mkdir -p "$corpus_gdal"
+  source_dir=$(mktemp -d)
+  {
+    printf 'P5\n16 12\n255\n'
+    for ((k = 0; k < 16 * 12; k++)); do bytes $((k * 37 + 11)); done
+  } >"$source_dir/gray.pgm"
+  {
+    printf 'P6\n16 12\n255\n'
+    for ((k = 0; k < 16 * 12; k++)); do bytes $((k * 37 + 11)) $((k * 5)) $((255 - k)); done
+  } >"$source_dir/colour.ppm"
+  georef=(-a_srs EPSG:32631 -a_ullr 500000 4600360 500480 4600000)
+  geotiff() {  # geotiff NAME SOURCE OPTIONS...
+    local name=$1 source=$2
+    shift 2
+    GDAL_PAM_ENABLED=NO gdal_translate -q -of GTiff "${georef[@]}" "$@" "$source_dir/$source" "$corpus_gdal/$name"
+  }
+  geotiff seed-byte-striped.tif gray.pgm -co BLOCKYSIZE=4
+  geotiff seed-byte-tiled.tif gray.pgm -co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16
+  geotiff seed-byte-deflate.tif gray.pgm -co COMPRESS=DEFLATE -co BLOCKYSIZE=6
+  geotiff seed-byte-lzw.tif gray.pgm -co COMPRESS=LZW -co PREDICTOR=2
+  geotiff seed-byte-packbits.tif gray.pgm -co COMPRESS=PACKBITS -co BLOCKYSIZE=3
+  geotiff seed-byte-nodata.tif gray.pgm -a_nodata 0
+  geotiff seed-three-bands.tif colour.ppm -co INTERLEAVE=PIXEL
+  geotiff seed-three-bands-planar.tif colour.ppm -co INTERLEAVE=BAND -co TILED=YES -co BLOCKXSIZE=16 -co BLOCKYSIZE=16
+  geotiff seed-uint16.tif gray.pgm -ot UInt16 -scale 0 255 0 65535
+  rm -rf "$source_dir"
+fi
+
 # ---- Runs ----
 
 artifacts=$build/artifacts
@@ -129,15 +163,20 @@ mkdir -p "$artifacts" "$logs"
 failed=0
 summary=""
 for target in $targets; do
+  extra=()
   case $target in
     fuzz_bitmap) corpus=$corpus_bitmap ;;
     fuzz_descriptor) corpus=$corpus_descriptor ;;
+    # GDAL asks for a whole pixel-interleaved strip of every sample at once:
+    # a forged TIFF of a few hundred bytes gets it to request gigabytes it
+    # never touches. The resident-memory limit still stands.
+    fuzz_gdal) corpus=$corpus_gdal extra=(-malloc_limit_mb=8192) ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
   log=$logs/$target.log
   echo "== $target for ${seconds}s (log: $log)"
   set +e
-  "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${extra[@]}" \
     -print_final_stats=1 -artifact_prefix="$artifacts/$target-" >"$log" 2>&1
   rc=$?
   set -e

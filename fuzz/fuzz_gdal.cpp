@@ -1,0 +1,166 @@
+// Feeds arbitrary bytes to the GDAL band reader, through the very calls the
+// program makes: InspectRasterFile, then ReadRasterBand for the bands it
+// reports. The reader only opens regular files by name, so each input is
+// written to a file in a private folder under /dev/shm (memory, no disk).
+//
+// Besides the sanitizers, it checks that every refusal comes with a reason,
+// that an accepted band has the size the file was described with, and that
+// the band count and the band type agree between the two calls.
+#include "Gdalband.h"
+#include "Rawband.h"
+
+#include <cpl_error.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& detail = "")
+{
+    std::fprintf(stderr, "fuzz_gdal: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+    std::abort();
+}
+
+// Bands up to this many pixels are read. A forged header of a few bytes can
+// describe a band of up to 2^32 pixels, which the reader accepts and
+// allocates (and GDAL fills with zeros from missing blocks); that is within
+// the rules but would only trip the fuzzer's memory limit and slow it down.
+// Larger bands are still handed to ReadRasterBand when their size is one the
+// reader must refuse before allocating.
+constexpr int64_t MaxReadPixels = int64_t(1) << 24;
+
+// Every ReadRasterBand opens the file again, and opening costs time in
+// proportion to the band count: a TIFF of a few hundred bytes can declare
+// thousands of samples per pixel, and reading each of its bands would take
+// minutes. The first bands and the last one are read; all are described.
+constexpr int ReadFirstBands = 4;
+
+std::string Folder;
+std::string Input;
+
+void RemoveFolder()
+{
+    if (Folder.empty()) return;
+    if (DIR* dir = ::opendir(Folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") ::unlink((Folder + "/" + name).c_str());
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(Folder.c_str());
+}
+
+// Reading must leave nothing beside the file (no ".aux.xml", no overview);
+// anything found is reported once and removed so that the next input starts
+// from the same folder.
+void CheckNothingWritten()
+{
+    static bool reported = false;
+    DIR* dir = ::opendir(Folder.c_str());
+    if (!dir) Fail("the input folder vanished", Folder);
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == "input.tif") continue;
+        if (!reported) {
+            std::fprintf(stderr, "fuzz_gdal: reading left a file beside the input: %s\n", name.c_str());
+            reported = true;
+        }
+        ::unlink((Folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
+// The reader collects GDAL's messages while it works; one printed anyway
+// would reach the user's terminal. Reported once.
+void CPL_STDCALL StrayMessage(CPLErr, CPLErrorNum, const char* message)
+{
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    std::fprintf(stderr, "fuzz_gdal: GDAL message outside the reader's collection: %s\n", message ? message : "");
+}
+
+void WriteInput(const uint8_t* data, std::size_t size)
+{
+    FILE* file = std::fopen(Input.c_str(), "wb");
+    if (!file) Fail("cannot write the input file", Input);
+    if (size && std::fwrite(data, 1, size, file) != size) Fail("cannot write the input file", Input);
+    if (std::fclose(file) != 0) Fail("cannot write the input file", Input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char pattern[] = "/dev/shm/veridan-fuzz-gdal-XXXXXX";
+    if (!::mkdtemp(pattern)) Fail("cannot make a folder under /dev/shm");
+    Folder = pattern;
+    Input = Folder + "/input.tif";
+    std::atexit(RemoveFolder);
+    CPLSetErrorHandler(StrayMessage);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    WriteInput(data, size);
+
+    std::string why;
+    const std::optional<TGdalFileInfo> info = InspectRasterFile(Input, &why);
+    if (!info) {
+        if (why.empty()) Fail("description refused without a reason");
+        // What cannot be described cannot be read either.
+        TGdalBand band;
+        std::string readWhy;
+        if (ReadRasterBand(Input, 1, band, &readWhy)) Fail("a file refused by the description is read");
+        if (readWhy.empty()) Fail("band refused without a reason");
+        if (band.Raster) Fail("a refused band left a raster");
+        CheckNothingWritten();
+        return 0;
+    }
+    if (info->Bands.empty()) Fail("a file without bands described");
+    const int count = static_cast<int>(info->Bands.size());
+    const int64_t pixels = int64_t(info->Columns) * int64_t(info->Lines);
+    const bool refusedSize = !BandSizeProblem(info->Lines, info->Columns).empty();
+
+    for (int number = 1; number <= count; ++number) {
+        const TGdalBandInfo& described = info->Bands[number - 1];
+        if (described.DataType.empty()) Fail("a band without a type name");
+        if (number > ReadFirstBands && number < count) continue;
+        if (!refusedSize && pixels > MaxReadPixels) continue;
+        TGdalBand band;
+        why.clear();
+        if (!ReadRasterBand(Input, number, band, &why)) {
+            if (why.empty()) Fail("band refused without a reason");
+            if (band.Raster) Fail("a refused band left a raster");
+            if (described.DataType != "Byte" && why.find("bands are not supported") == std::string::npos)
+                Fail("a band that is not 8-bit refused for another reason", described.DataType + " / " + why);
+            continue;
+        }
+        if (refusedSize) Fail("a band of a size that must be refused was read");
+        if (described.DataType != "Byte") Fail("a band that is not 8-bit was read", described.DataType);
+        if (!band.Raster) Fail("a band read without a raster");
+        if (band.Raster->Columns() != info->Columns || band.Raster->Lines() != info->Lines)
+            Fail("the band's size differs from the file's description");
+        if (band.BandCount != count) Fail("the band count differs from the file's description");
+        if (band.NoData.has_value() != described.NoData.has_value()) Fail("the nodata value differs");
+        if (band.Description != described.Description) Fail("the band description differs");
+    }
+
+    // One past the last band is refused, naming the count.
+    TGdalBand beyond;
+    why.clear();
+    if (ReadRasterBand(Input, count + 1, beyond, &why)) Fail("a band beyond the count was read");
+    if (why.empty()) Fail("band beyond the count refused without a reason");
+    CheckNothingWritten();
+    return 0;
+}
