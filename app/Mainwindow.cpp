@@ -122,6 +122,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     }
 
     // Band file dialogs: titles, filters and folders as the users know them.
+    // The GDAL entries come after them, so entries 1 and 2 keep their meaning:
+    // 3 reads GeoTIFF, 4 any file GDAL recognises.
+    const QString gdalEntries = "|GeoTIFF [*.tif]|*.tif;*.tiff|All GDAL Rasters [*.*]|*";
     static const char* tmTitles[8] = {nullptr, "OPEN LANDSAT BAND 1", "OPEN LANDSAT BAND 2", "OPEN LANDSAT BAND 3",
                                       "OPEN LANDSAT BAND 4", "OPEN LANDSAT BAND 5", "OPEN LANDSAT BAND 6 [THERMIC]",
                                       "OPEN LANDSAT BAND 7"};
@@ -129,7 +132,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         TFileDialog& d = OpenTMPictureDialog[k];
         d.Name = QString("OpenTMPictureDialog%1").arg(k);
         d.Title = tmTitles[k];
-        d.Filter = "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+        d.Filter = QString("Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp") + gdalEntries;
         d.InitialDir = k <= 3 ? "c:\\images" : "C:\\images";
     }
     static const char* spotTitles[5] = {nullptr, " OPEN BAND XS1", " OPEN BAND XS2", "OPEN BAND XS3", "OPEN BAND XS4"};
@@ -137,18 +140,20 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         TFileDialog& d = OpenSPOTPictureDialog[k];
         d.Name = QString("OpenSPOTPictureDialog%1").arg(k);
         d.Title = spotTitles[k];
-        d.Filter = k == 4 ? "Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp"
-                          : "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+        d.Filter = (k == 4 ? QString("Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp")
+                           : QString("Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp")) +
+                   gdalEntries;
     }
     for (int k = 1; k <= 4; ++k) {
         TFileDialog& d = OpenIkonosPictureDialog[k];
         d.Name = QString("OpenIkonosPictureDialog%1").arg(k);
         d.Title = QString("OPEN IKONOS MS%1").arg(k);
-        d.Filter = "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+        d.Filter = QString("Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp") + gdalEntries;
         d.InitialDir = "C:\\images";
     }
     SavePictureDialog1.Title = "SAVE RESULT";
-    SavePictureDialog1.Filter = "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp";
+    SavePictureDialog1.Filter = "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp"
+                                "|GeoTIFF [*.tif]|*.tif;*.tiff|GeoTIFF float [*.tif]|*.tif;*.tiff";
     SavePictureDialog1.InitialDir = "c:\\images";
 
     RegisterScreenCursor(ZoomCursor, QCursor(QPixmap(":/LoupeCurseur"), 13, 12));

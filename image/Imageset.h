@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Bands.h"
+#include "Gdalband.h"
 #include "Guitools.h"
 
 #include <array>
@@ -11,7 +12,9 @@
 #include <memory>
 
 struct TImageSet {
-    std::array<TByteRasterPtr, 8> BandRaster;               // slots 1..7, entry 0 unused
+    // Slots 1..7, entry 0 unused. Shared so that whatever was computed from
+    // a band (the index on show) can keep it after another set is opened.
+    std::array<std::shared_ptr<TByteRaster>, 8> BandRaster;
     std::array<int32_t, 12> BandOrder{};                    // entries 1..BandCount
     int32_t CurrentBand = 0;
     std::array<std::unique_ptr<TGrayImage>, 8> BandImage;   // slots 1..7
@@ -19,6 +22,9 @@ struct TImageSet {
     int32_t Lines = 0;
     int32_t Columns = 0;
     int32_t BandCount = 0;
+    // Where the set lies on the map: that of the first band of the last
+    // completed Open that had georeferencing; empty when none had.
+    TGeoref Georef;
     bool HasBlue = false, HasGreen = false, HasRed = false, HasNearInfraRed = false,
          HasMidInfraRed = false, HasFarInfraRed = false, HasThermic = false;
 

@@ -117,7 +117,10 @@ QStringList TFileDialog::NameFilters() const
         QString description = parts[i];
         // Qt reads the patterns from the last parentheses of a filter; keep the
         // description as written and give the pattern its own.
-        filters << description + " (" + parts[i + 1] + ")";
+        // Qt separates patterns by blanks; ours are separated by semicolons.
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        filters << description + " (" + patterns + ")";
     }
     return filters;
 }

@@ -132,16 +132,21 @@ TEST_F(TMainWindowTest, FileDialogsCarryTheirTitlesFiltersAndFolders)
     EXPECT_EQ(MainForm->OpenTMPictureDialog[6].Title, "OPEN LANDSAT BAND 6 [THERMIC]");
     EXPECT_EQ(MainForm->OpenTMPictureDialog[1].InitialDir, "c:\\images");
     EXPECT_EQ(MainForm->OpenTMPictureDialog[4].InitialDir, "C:\\images");
-    EXPECT_EQ(MainForm->OpenTMPictureDialog[7].Filter, "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp");
+    // The GDAL entries follow the two of old, which keep their positions.
+    const QString gdal = "|GeoTIFF [*.tif]|*.tif;*.tiff|All GDAL Rasters [*.*]|*";
+    EXPECT_EQ(MainForm->OpenTMPictureDialog[7].Filter, "Raw Files [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp" + gdal);
     EXPECT_EQ(MainForm->OpenSPOTPictureDialog[1].Title, " OPEN BAND XS1");
     EXPECT_EQ(MainForm->OpenSPOTPictureDialog[3].Title, "OPEN BAND XS3");
-    EXPECT_EQ(MainForm->OpenSPOTPictureDialog[4].Filter, "Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp");
+    EXPECT_EQ(MainForm->OpenSPOTPictureDialog[4].Filter, "Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp" + gdal);
+    EXPECT_EQ(MainForm->OpenIkonosPictureDialog[2].Filter, "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp" + gdal);
     EXPECT_TRUE(MainForm->OpenSPOTPictureDialog[2].InitialDir.isEmpty());
     EXPECT_EQ(MainForm->OpenIkonosPictureDialog[4].Title, "OPEN IKONOS MS4");
     EXPECT_EQ(MainForm->SavePictureDialog1.Title, "SAVE RESULT");
-    EXPECT_EQ(MainForm->SavePictureDialog1.Filter, "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp");
+    EXPECT_EQ(MainForm->SavePictureDialog1.Filter, "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp"
+                                                   "|GeoTIFF [*.tif]|*.tif;*.tiff|GeoTIFF float [*.tif]|*.tif;*.tiff");
     EXPECT_EQ(MainForm->OpenTMPictureDialog[1].NameFilters(),
-              QStringList({"Raw Files [*.raw] (*.raw)", "Bitmaps [*.bmp] (*.bmp)"}));
+              QStringList({"Raw Files [*.raw] (*.raw)", "Bitmaps [*.bmp] (*.bmp)", "GeoTIFF [*.tif] (*.tif *.tiff)",
+                           "All GDAL Rasters [*.*] (*)"}));
 }
 
 TEST_F(TMainWindowTest, ExitClosesTheMainWindowAtOnce)

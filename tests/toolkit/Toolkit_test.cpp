@@ -221,14 +221,17 @@ TEST(TToolkitSmokeTest, RealFileDialogShowsEachFilterAsWordedAndItsPatternStillF
     dir.Write("a.raw", "x");
     dir.Write("b.bmp", "x");
     dir.Write("c.txt", "x");
+    dir.Write("d.tif", "x");
+    dir.Write("e.tiff", "x");
     TFileDialog open;
     open.Title = "OPEN BAND XS4";
     // Blanks, a brace and parentheses in a description are the user's words too.
-    open.Filter = "Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp| Text  (notes) |*.txt";
+    // An entry may hold several patterns, separated by semicolons.
+    open.Filter = "Raster Images [*.raw}|*.raw|Bitmaps [*.bmp]|*.bmp| Text  (notes) |*.txt|GeoTIFF [*.tif]|*.tif;*.tiff";
     open.InitialDir = QString::fromStdString(dir.Path());
     open.FilterIndex = 2;
 
-    QStringList shown, first, second, third;
+    QStringList shown, first, second, third, fourth;
     int current = -1;
     AnswerSoon<QFileDialog>([&](QFileDialog& d) {
         auto* types = d.findChild<QComboBox*>("fileTypeCombo");
@@ -246,6 +249,11 @@ TEST(TToolkitSmokeTest, RealFileDialogShowsEachFilterAsWordedAndItsPatternStillF
         first = ListedNames(d, [](const QStringList& n) { return n.contains("a.raw"); });
         types->setCurrentIndex(2);
         emit types->activated(2);
+        types->setCurrentIndex(3);
+        emit types->activated(3);
+        fourth = ListedNames(d, [](const QStringList& n) { return n.contains("e.tiff"); });
+        types->setCurrentIndex(2);
+        emit types->activated(2);
         third = ListedNames(d, [](const QStringList& n) { return n.contains("c.txt"); });
         // ... and types the name.
         if (auto* name = d.findChild<QLineEdit*>("fileNameEdit")) name->setText("c.txt");
@@ -253,11 +261,12 @@ TEST(TToolkitSmokeTest, RealFileDialogShowsEachFilterAsWordedAndItsPatternStillF
         if (d.isVisible()) d.reject();  // refused: the test fails, but does not hang
     });
     ASSERT_TRUE(open.Execute());
-    EXPECT_EQ(shown, QStringList({"Raster Images [*.raw}", "Bitmaps [*.bmp]", " Text  (notes) "}));
+    EXPECT_EQ(shown, QStringList({"Raster Images [*.raw}", "Bitmaps [*.bmp]", " Text  (notes) ", "GeoTIFF [*.tif]"}));
     EXPECT_EQ(current, 1);  // FilterIndex 2 chosen before the dialog opened
     EXPECT_EQ(second, QStringList({"b.bmp"}));
     EXPECT_EQ(first, QStringList({"a.raw"}));
     EXPECT_EQ(third, QStringList({"c.txt"}));
+    EXPECT_EQ(fourth, QStringList({"d.tif", "e.tiff"}));
     EXPECT_EQ(open.FilterIndex, 3);
     EXPECT_EQ(open.FileName.toStdString(), dir.File("c.txt"));
 }
