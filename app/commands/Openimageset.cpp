@@ -1,5 +1,7 @@
 #include "Openimageset.h"
 
+#include "Bandchoice.h"
+#include "Gdalband.h"
 #include "Histogris.h"
 #include "Ikonos_select2.h"
 #include "Imagesize.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -56,13 +59,39 @@ TFileDialog& DialogOf(int family, int slot)
 
 QString SizeText(int32_t lines, int32_t columns) { return QString("%1 lines x %2 columns").arg(lines).arg(columns); }
 
-// The size of the first band loaded by the Open under way: every later band
-// of the same Open must have it.
-struct TOpenSize {
-    bool Known = false;
+// What the bands loaded so far by the Open under way fix for the others:
+// every later band must have the first band's size and, when it is
+// georeferenced, lie where the first georeferenced band lies.
+struct TOpenState {
+    bool SizeKnown = false;
     int32_t Lines = 0;
     int32_t Columns = 0;
-} OpenSize;
+    TGeoref Georef;          // empty until a georeferenced band is loaded
+    std::string GeorefFile;  // the file it came from, for the messages
+} Opened;
+
+QString CannotLoad(const std::string& path, const std::string& why)
+{
+    return QString("The band file %1 cannot be loaded: %2.")
+        .arg(QString::fromStdString(path), QString::fromStdString(why));
+}
+
+// Why a band of this size and georeferencing cannot join the bands already
+// loaded by this Open; empty when it can. Raw bands and bitmaps know nothing
+// of the map, so they sit with georeferenced bands of their size.
+QString MismatchWithOpen(const std::string& path, int32_t lines, int32_t columns, const TGeoref& georef)
+{
+    if (Opened.SizeKnown && (lines != Opened.Lines || columns != Opened.Columns))
+        return QString("The band file %1 has %2, but the bands already opened have %3: "
+                       "all bands of an image set must have one size.")
+            .arg(QString::fromStdString(path), SizeText(lines, columns), SizeText(Opened.Lines, Opened.Columns));
+    if (!georef.Empty() && !Opened.Georef.Empty() && georef != Opened.Georef)
+        return QString("The band file %1 lies at %2, but the band file %3 opened before it lies at %4: "
+                       "all bands of an image set must lie on each other.")
+            .arg(QString::fromStdString(path), QString::fromStdString(GeorefText(georef)),
+                 QString::fromStdString(Opened.GeorefFile), QString::fromStdString(GeorefText(Opened.Georef)));
+    return {};
+}
 
 }  // namespace
 
@@ -128,6 +157,68 @@ bool IsBitmapFile(const QString& fileName)
     return fileName.endsWith(".bmp", Qt::CaseInsensitive) && ReadBitmapHeader(fileName.toStdString(), info);
 }
 
+enum class TBandReader { Raw, Bitmap, Gdal };
+
+// Filters 1 and 2 are raw bands and bitmaps, 3 and 4 GeoTIFF and whatever
+// else GDAL reads. A GeoTIFF goes to GDAL under any filter, for the same
+// reason a bitmap is no raw band.
+TBandReader ReaderOf(const QString& fileName, int filterIndex)
+{
+    if (filterIndex >= 3 || IsGeoTiffName(fileName.toStdString())) return TBandReader::Gdal;
+    if (filterIndex == 1 && !IsBitmapFile(fileName)) return TBandReader::Raw;
+    return TBandReader::Bitmap;
+}
+
+// A band read from its file, before it joins the set.
+struct TReadBand {
+    TByteRasterPtr Raster;
+    TGeoref Georef;
+    int FileBand = 0;  // which band of a file that holds several; 0 for a file of one
+};
+
+// The band first offered from a file holding several. Scenes delivered as
+// one stacked file keep the sensor's order (TM1..TM7, XS1..XS4, MS1..MS4), so
+// the band of the slot being filled is most likely the one wanted, and the
+// same stack picked for each slot of an Open takes only OK each time. A file
+// with fewer bands than that is some other stack: its first band, then.
+int PreferredBand(int slot, int bandCount) { return slot <= bandCount ? slot : 1; }
+
+// Reads a band with GDAL, asking which one when the file holds several and
+// any of them can be read. False when the user cancelled that choice;
+// otherwise `band.Raster`, or the text of the refusal in `refusal`.
+bool ReadGdalBandAsking(const std::string& path, int slot, TReadBand& band, QString& refusal)
+{
+    std::string why;
+    const std::optional<TGdalFileInfo> info = InspectRasterFile(path, &why);
+    if (!info) {
+        refusal = CannotLoad(path, why);
+        return true;
+    }
+    const int count = static_cast<int>(info->Bands.size());
+    int number = 1;
+    // A file whose every band is of another type is refused at once, for
+    // that type, rather than asking to choose among bands none of which loads.
+    if (count > 1 && std::any_of(info->Bands.begin(), info->Bands.end(), TBandChoiceForm::Readable)) {
+        // Nor is a band asked for in a file that cannot join the set anyway.
+        refusal = MismatchWithOpen(path, info->Lines, info->Columns, info->Georef);
+        if (!refusal.isEmpty()) return true;
+        TBandChoiceForm form(QString::fromStdString(path), info->Bands, PreferredBand(slot, count), MainForm);
+        SetScreenCursor(crArrow);
+        if (ShowModal(form) != QDialog::Accepted || form.Band() == 0) return false;
+        SetScreenCursor(crHourGlass);
+        number = form.Band();
+    }
+    TGdalBand read;
+    if (!ReadRasterBand(path, number, read, &why)) {
+        refusal = CannotLoad(path, why);
+        return true;
+    }
+    band.Raster = std::move(read.Raster);
+    band.Georef = std::move(read.Georef);
+    if (count > 1) band.FileBand = number;
+    return true;
+}
+
 }  // namespace
 
 bool LoadBand(int family, int slot)
@@ -137,51 +228,58 @@ bool LoadBand(int family, int slot)
     for (;;) {
         if (!dialog.Execute()) return false;
         m.FileName = dialog.FileName.toStdString();
-        const bool rawFilter = dialog.FilterIndex == 1;
-        const bool raw = rawFilter && !IsBitmapFile(dialog.FileName);
+        const TBandReader reader = ReaderOf(dialog.FileName, dialog.FilterIndex);
         const std::string path = m.FileName;
 
         SetScreenCursor(crHourGlass);
-        std::string why;
-        TByteRasterPtr raster;
-        if (raw) {
-            raster = ReadRawBandAsking(path, why);
+        TReadBand band;
+        QString refusal;
+        if (reader == TBandReader::Gdal) {
+            if (!ReadGdalBandAsking(path, slot, band, refusal)) continue;  // back to the file dialog
+        } else if (reader == TBandReader::Raw) {
+            std::string why;
+            band.Raster = ReadRawBandAsking(path, why);
+            if (!band.Raster) refusal = CannotLoad(path, why);
         } else {
+            std::string why;
             TBitmapInfo info;
-            raster = ReadBitmap(path, info, &why);
-            if (raster && info.BitsPerPixel != 8) {
+            band.Raster = ReadBitmap(path, info, &why);
+            if (band.Raster && info.BitsPerPixel != 8) {
                 SetScreenCursor(crArrow);
                 MessageBox("This program does not take into account RGB Bitmap", "CAUTION");
                 continue;
             }
+            if (!band.Raster) refusal = CannotLoad(path, why);
         }
-        if (!raster) {
+        if (refusal.isEmpty())
+            refusal = MismatchWithOpen(path, band.Raster->Lines(), band.Raster->Columns(), band.Georef);
+        if (!refusal.isEmpty()) {
             SetScreenCursor(crArrow);
-            MessageBox(QString("The band file %1 cannot be loaded: %2.").arg(QString::fromStdString(path),
-                                                                              QString::fromStdString(why)),
-                       "ERROR");
+            MessageBox(refusal, "ERROR");
             continue;
         }
-        if (OpenSize.Known && (raster->Lines() != OpenSize.Lines || raster->Columns() != OpenSize.Columns)) {
-            SetScreenCursor(crArrow);
-            MessageBox(QString("The band file %1 has %2, but the bands already opened have %3: "
-                               "all bands of an image set must have one size.")
-                           .arg(QString::fromStdString(path), SizeText(raster->Lines(), raster->Columns()),
-                                SizeText(OpenSize.Lines, OpenSize.Columns)),
-                       "ERROR");
-            continue;
+        TByteRasterPtr raster = std::move(band.Raster);
+        Opened.SizeKnown = true;
+        Opened.Lines = raster->Lines();
+        Opened.Columns = raster->Columns();
+        if (Opened.Georef.Empty() && !band.Georef.Empty()) {
+            Opened.Georef = std::move(band.Georef);
+            Opened.GeorefFile = path;
         }
-        OpenSize = {true, raster->Lines(), raster->Columns()};
 
         m.BandPath = path;
-        const QString caption = QString::fromUtf8(CaptionPrefix(family, slot)) + dialog.FileName;
+        QString caption = QString::fromUtf8(CaptionPrefix(family, slot)) + dialog.FileName;
+        if (band.FileBand) caption += QString(" (band %1)").arg(band.FileBand);
         ImageForm->SlotCaption[slot] = caption;
         m.BandCaption = caption.toStdString();
-        if (rawFilter) m.WorkDir = QFileInfo(dialog.FileName).absolutePath().toStdString();
+        // Saving goes where the bands came from; a bitmap chosen as one does
+        // not move it.
+        if (dialog.FilterIndex == 1 || reader == TBandReader::Gdal)
+            m.WorkDir = QFileInfo(dialog.FileName).absolutePath().toStdString();
 
         std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
-        // The set takes the size of the band loaded last, read from a raw
-        // file or a bitmap alike.
+        // The set takes the size of the band loaded last, whatever file it
+        // was read from.
         m.Lines = raster->Lines();
         m.Columns = raster->Columns();
         m.BandRaster[slot] = std::move(raster);
@@ -207,6 +305,7 @@ struct TOpenBookkeeping {
     int32_t BandCount = 0;
     int32_t HistoBand = 0;
     int32_t Family = 0;  // the treatments follow the family of the set on show
+    TGeoref Georef;
 
     static TOpenBookkeeping Of(const TMainForm& m)
     {
@@ -217,6 +316,7 @@ struct TOpenBookkeeping {
         b.BandCount = m.BandCount;
         b.HistoBand = HistoGrisForm->HistoBand;
         b.Family = SatTypeForm->SatelliteType;
+        b.Georef = m.Georef;
         return b;
     }
     void RestoreTo(TMainForm& m) const
@@ -227,6 +327,7 @@ struct TOpenBookkeeping {
         m.BandCount = BandCount;
         HistoGrisForm->HistoBand = HistoBand;
         SatTypeForm->Choose(Family);
+        m.Georef = Georef;
     }
 };
 
@@ -241,7 +342,7 @@ void OpenImageSet()
         SetScreenCursor(crArrow);
     };
     int counter = 0;
-    OpenSize = {};
+    Opened = {};
     for (;;) {
         m.ClearRoleFlags();
         ShowModal(*SatTypeForm);
@@ -294,6 +395,10 @@ void OpenImageSet()
         // No entry of an earlier, larger set is left behind the new one.
         std::fill(m.BandOrder.begin() + counter + 1, m.BandOrder.end(), 0);
         m.BandCount = counter;
+        // The set lies where the first georeferenced band of this Open lies,
+        // or nowhere: georeferencing left from an earlier set would place
+        // these bands wrongly.
+        m.Georef = Opened.Georef;
         SetScreenCursor(crArrow);
         return;
     }

@@ -1,7 +1,9 @@
-// The satellite type dialog, the four band dialogs and the image size dialog,
-// driven through the program's own forms.
+// The satellite type dialog, the four band dialogs, the image size dialog and
+// the choice of a band in a file holding several, driven through the
+// program's own forms.
 #include "Fixtures.h"
 
+#include "Bandchoice.h"
 #include "Ikonos_select2.h"
 #include "Imagesize.h"
 #include "Landsatselect.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -357,5 +360,68 @@ TEST(BandDialogAlone, RecordsTheBandsChosenAndTheReturnIntoWhatItWasGiven)
     ShowModal(family);
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(family.SatelliteType, 3);
+    EXPECT_TRUE(driver.Problems().isEmpty()) << driver.Problems().toStdString();
+}
+
+// The band choice of a file holding several bands: built alone, as the Open
+// command builds it for each such file.
+TEST(BandChoiceAlone, ListsEveryBandOffersOnlyEightBitOnesAndHandsBackTheChoice)
+{
+    TScriptedDriver driver;
+    auto band = [](const char* description, const char* type) {
+        TGdalBandInfo info;
+        info.Description = description;
+        info.DataType = type;
+        return info;
+    };
+    const std::vector<TGdalBandInfo> mixed = {band("", "Byte"), band("near infrared", "UInt16"), band("swir", "Byte")};
+    const std::vector<TGdalBandInfo> firstRefused = {band("", "Int8"), band("", "Byte")};
+
+    TBandChoiceForm form("/data/scene/stack.tif", mixed, 3);
+    EXPECT_EQ(form.objectName(), "BandChoiceForm");
+    EXPECT_EQ(form.windowTitle(), "CHOOSE A BAND");
+    EXPECT_TRUE(form.Label1->text().contains("stack.tif")) << form.Label1->text().toStdString();
+    EXPECT_TRUE(form.Label1->text().contains("3 bands")) << form.Label1->text().toStdString();
+    QStringList texts;
+    for (int row = 0; row < form.ListBox1->count(); ++row) texts << form.ListBox1->item(row)->text();
+    EXPECT_EQ(texts, QStringList({"Band 1", "Band 2: near infrared (UInt16, not 8-bit)", "Band 3: swir"}));
+    EXPECT_FALSE(form.ListBox1->item(1)->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(form.BitBtn1->text(), "OK");
+    EXPECT_EQ(form.BitBtn2->text(), "Cancel");
+
+    // The band offered first: the one asked for when it can be loaded,
+    // otherwise the first that can.
+    const struct {
+        const std::vector<TGdalBandInfo>* Bands;
+        int Preferred;
+        int Offered;
+    } offers[] = {{&mixed, 3, 3},        {&mixed, 1, 1},        {&mixed, 2, 1},
+                  {&mixed, 0, 1},        {&firstRefused, 1, 2}, {&firstRefused, 5, 2}};
+    for (const auto& o : offers) {
+        TBandChoiceForm offered("stack.tif", *o.Bands, o.Preferred);
+        EXPECT_EQ(offered.Band(), o.Offered) << "preferred " << o.Preferred;
+        EXPECT_TRUE(offered.BitBtn1->isEnabled());
+    }
+
+    // OK hands out the band chosen; a band that cannot be loaded leaves OK
+    // unusable; Cancel hands out nothing.
+    driver.Dialog("BandChoiceForm", [](QDialog& d) {
+        auto& f = static_cast<TBandChoiceForm&>(d);
+        f.ListBox1->setCurrentRow(1);
+        EXPECT_EQ(f.Band(), 0);
+        EXPECT_FALSE(f.BitBtn1->isEnabled());
+        f.ListBox1->setCurrentRow(0);
+        EXPECT_TRUE(f.BitBtn1->isEnabled());
+        Click(d, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(form), QDialog::Accepted);
+    EXPECT_EQ(form.Band(), 1);
+    driver.Dialog("BandChoiceForm", [](QDialog& d) { Click(d, "BitBtn2"); });
+    EXPECT_EQ(ShowModal(form), QDialog::Rejected);
+
+    // A file none of whose bands can be loaded offers no OK at all.
+    TBandChoiceForm none("wide.tif", {band("", "UInt16"), band("", "Float32")}, 1);
+    EXPECT_EQ(none.Band(), 0);
+    EXPECT_FALSE(none.BitBtn1->isEnabled());
     EXPECT_TRUE(driver.Problems().isEmpty()) << driver.Problems().toStdString();
 }

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "Geotiffs.h"
 #include "Histogris.h"
 #include "Imagewindow.h"
 #include "Rawband.h"
@@ -8,10 +9,13 @@
 #include <QDialog>
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -463,4 +467,312 @@ TEST_F(TOpenTest, AnOpenThatLoadsNoBandLeavesTheSetAsItWas)
     MainForm->TreatmentClick();
     EXPECT_EQ(Driver.Messages.size(), 1u) << "DVI of red and near infrared is accepted";
     EXPECT_TRUE(MainForm->IndexRaster);
+}
+
+// GeoTIFF and the other files GDAL reads.
+
+namespace {
+
+// Distinct in every band, and not symmetric in column and line, so a band
+// read from the wrong band, transposed or flipped shows.
+uint8_t StackTone(int band, int column, int line) { return static_cast<uint8_t>(50 * band + column + 10 * line); }
+uint8_t RedTone(int, int column, int line) { return static_cast<uint8_t>(3 * column + line); }
+uint8_t NirTone(int, int column, int line) { return static_cast<uint8_t>(255 - column - 2 * line); }
+
+std::vector<uint8_t> Pixels(const TGeoTiffSpec& spec, TToneRule tone, int band = 1)
+{
+    std::vector<uint8_t> pixels;
+    for (int line = 0; line < spec.Lines; ++line)
+        for (int column = 0; column < spec.Columns; ++column) pixels.push_back(tone(band, column, line));
+    return pixels;
+}
+
+std::vector<uint8_t> Pixels(const TByteRaster& raster) { return {raster.Data(), raster.Data() + raster.Size()}; }
+
+QStringList ListTexts(QDialog& d)
+{
+    QStringList texts;
+    auto* list = d.findChild<QListWidget*>("ListBox1");
+    EXPECT_NE(list, nullptr);
+    if (list)
+        for (int row = 0; row < list->count(); ++row) texts << list->item(row)->text();
+    return texts;
+}
+
+// Picks band `band` (1-based) in the band choice dialog and presses OK.
+void ChooseBand(QDialog& d, int band)
+{
+    auto* list = d.findChild<QListWidget*>("ListBox1");
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(band - 1);
+    Click(d, "BitBtn1");
+}
+
+class TGeoTiffOpenTest : public TOpenTest {
+protected:
+    // The family and band dialogs of an Open, leaving the file dialogs (and
+    // the band choices between them) to the test.
+    void ScriptSelection(int family, const std::vector<int>& bands)
+    {
+        Driver.Dialog("SatTypeForm", [family](QDialog& d) {
+            Click(d, QString("RadioButton%1").arg(family).toLatin1().constData());
+            Click(d, "BitBtn1");
+        });
+        Driver.Dialog(BandDialogName(family), [bands](QDialog& d) {
+            for (int b : bands) Click(d, QString("RadioButton%1").arg(2 * b - 1).toLatin1().constData());
+            Click(d, "BitBtn1");
+        });
+    }
+    std::string Folder(const std::string& name)
+    {
+        std::filesystem::create_directory(Dir.File(name));
+        return Dir.File(name);
+    }
+};
+
+}  // namespace
+
+TEST_F(TGeoTiffOpenTest, AGeoreferencedPairLoadsPixelForPixelLikeTheSameBandsAsRaw)
+{
+    const TGeoTiffSpec spec{.Lines = 40, .Columns = 70};
+    const std::string folder = Folder("tif");
+    const std::string red = MakeGeoTiff(folder + "/red.tif", spec, RedTone);
+    const std::string nir = MakeGeoTiff(folder + "/nir.TIFF", spec, NirTone);
+    OpenFrom(1, {{3, RawBand("red.raw", 40, 70, Pixels(spec, RedTone))},
+                 {4, RawBand("nir.raw", 40, 70, Pixels(spec, NirTone))}});
+    const std::shared_ptr<TByteRaster> rawRed = MainForm->BandRaster[3], rawNir = MainForm->BandRaster[4];
+    ASSERT_TRUE(rawRed && rawNir);
+    EXPECT_TRUE(MainForm->Georef.Empty());
+
+    // The near infrared under the raw filter: a GeoTIFF is read as one anyway
+    // (as raw, without a descriptor, the size would be asked).
+    OpenFrom(1, {{3, red, 3}, {4, nir, 1}});
+
+    const TMainForm& m = *MainForm;
+    EXPECT_TRUE(Driver.Messages.empty());
+    ASSERT_TRUE(m.BandRaster[3] && m.BandRaster[4]);
+    EXPECT_NE(m.BandRaster[3], rawRed);
+    EXPECT_EQ(m.BandRaster[3]->Lines(), 40);
+    EXPECT_EQ(m.BandRaster[3]->Columns(), 70);
+    EXPECT_EQ(Pixels(*m.BandRaster[3]), Pixels(*rawRed));
+    EXPECT_EQ(Pixels(*m.BandRaster[4]), Pixels(*rawNir));
+    int32_t gray = -1;
+    m.BandImage[4]->GetGray(69, 39, gray);
+    EXPECT_EQ(gray, NirTone(1, 69, 39));
+    EXPECT_EQ(m.Lines, 40);
+    EXPECT_EQ(m.Columns, 70);
+    EXPECT_EQ(m.BandCount, 2);
+    EXPECT_TRUE(m.HasRed && m.HasNearInfraRed);
+
+    EXPECT_TRUE(m.Georef == GeorefOf(spec)) << GeorefText(m.Georef);
+    EXPECT_EQ(m.Georef.Transform, spec.Transform);
+    // A file of one band is that band: no band number in the caption.
+    EXPECT_EQ(ImageForm->Caption(), QString::fromStdString(" BAND 4. [Near-InfraRed] - " + nir));
+    EXPECT_EQ(ImageForm->SlotCaption[3], QString::fromStdString(" BAND 3. [Red] - " + red));
+    EXPECT_EQ(m.BandFile[3], red);
+    EXPECT_EQ(m.BandFile[4], nir);
+    EXPECT_EQ(m.WorkDir, folder) << "saving goes next to the GeoTIFFs";
+    EXPECT_EQ(ScreenCursor(), crArrow);
+}
+
+TEST_F(TGeoTiffOpenTest, TheBandOfAStackedFileIsChosenInItsDialog)
+{
+    const TGeoTiffSpec spec{.Bands = 3, .Descriptions = {"blue", "", "red"}};
+    const std::string stack = MakeGeoTiff(Dir.File("stack.tif"), spec, StackTone);
+    ScriptSelection(1, {1, 2});
+    Driver.File(FileDialogName(1, 1), QString::fromStdString(stack), 3);
+    Driver.Dialog("BandChoiceForm", [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "CHOOSE A BAND");
+        EXPECT_EQ(ListTexts(d), QStringList({"Band 1: blue", "Band 2", "Band 3: red"}));
+        EXPECT_EQ(d.findChild<QListWidget*>("ListBox1")->currentRow(), 0) << "slot 1 offers band 1";
+        ChooseBand(d, 3);
+    });
+    // The same stack for band 2: it offers band 2, and OK takes it.
+    Driver.File(FileDialogName(1, 2), QString::fromStdString(stack), 3);
+    Driver.Dialog("BandChoiceForm", [](QDialog& d) { Click(d, "BitBtn1"); });
+    MainForm->OpenClick();
+
+    const TMainForm& m = *MainForm;
+    EXPECT_TRUE(Driver.Messages.empty());
+    ASSERT_TRUE(m.BandRaster[1] && m.BandRaster[2]);
+    EXPECT_EQ(Pixels(*m.BandRaster[1]), Pixels(spec, StackTone, 3));
+    EXPECT_EQ(Pixels(*m.BandRaster[2]), Pixels(spec, StackTone, 2));
+    EXPECT_EQ(ImageForm->SlotCaption[1], QString::fromStdString(" BAND 1. [Blue] - " + stack + " (band 3)"));
+    EXPECT_EQ(ImageForm->Caption(), QString::fromStdString(" BAND 2. [Green] - " + stack + " (band 2)"));
+    EXPECT_EQ(m.BandFile[1], stack);
+    EXPECT_EQ(m.BandCount, 2);
+    EXPECT_TRUE(m.Georef == GeorefOf(spec));
+
+    // Cancel, or the close box, goes back to the file dialog with nothing
+    // loaded; cancelling that too leaves the set as it was.
+    ScriptSelection(1, {3});
+    Driver.File(FileDialogName(1, 3), QString::fromStdString(stack), 3);
+    Driver.Dialog("BandChoiceForm", [](QDialog& d) {
+        EXPECT_EQ(d.findChild<QListWidget*>("ListBox1")->currentRow(), 2);
+        Click(d, "BitBtn2");
+    });
+    Driver.File(FileDialogName(1, 3), QString::fromStdString(stack), 4);
+    Driver.Dialog("BandChoiceForm");
+    Driver.CancelFile(FileDialogName(1, 3));
+    MainForm->OpenClick();
+    EXPECT_TRUE(Driver.Messages.empty());
+    EXPECT_FALSE(m.BandRaster[3]);
+    EXPECT_FALSE(m.HasRed);
+    EXPECT_EQ(m.BandCount, 2);
+    EXPECT_EQ(m.BandOrder[2], 2);
+    EXPECT_EQ(Pixels(*m.BandRaster[1]), Pixels(spec, StackTone, 3));
+    EXPECT_EQ(ImageForm->Caption(), QString::fromStdString(" BAND 2. [Green] - " + stack + " (band 2)"));
+    EXPECT_EQ(ScreenCursor(), crArrow);
+}
+
+TEST_F(TGeoTiffOpenTest, FilesGdalRefusesOrCannotReadAreReportedAndTheDialogComesBack)
+{
+    const TGeoTiffSpec base;
+    const std::string good = MakeGeoTiff(Dir.File("good.tif"), base, StackTone);
+    OpenFrom(1, {{1, good, 3}});
+    const TGeoref georef = MainForm->Georef;
+    ASSERT_FALSE(georef.Empty());
+
+    TGeoTiffSpec u16 = base, u16Stack = base, float32 = base, big = base;
+    u16.Type = u16Stack.Type = GDT_UInt16;
+    u16Stack.Bands = 3;
+    float32.Type = GDT_Float32;
+    big.Lines = big.Columns = 64;
+    const std::string whole = TTempDir::Read(MakeGeoTiff(Dir.File("whole.tif"), big, StackTone));
+    ASSERT_GT(whole.size(), 64u * 64u);
+
+    struct TCase {
+        std::string Path;
+        int Filter;
+        const char* Mention;  // beside the file's name
+    };
+    const TCase cases[] = {
+        {MakeGeoTiff(Dir.File("u16.tif"), u16, StackTone), 3,
+         "UInt16 bands are not supported; Veridan reads 8-bit bands"},
+        // Not one band of it can be loaded: refused for its type, no band asked for.
+        {MakeGeoTiff(Dir.File("u16stack.tif"), u16Stack, StackTone), 3, "UInt16 bands are not supported"},
+        {MakeGeoTiff(Dir.File("float.tif"), float32, StackTone), 4, "Float32 bands are not supported"},
+        {Dir.Write("cut.tif", whole.substr(0, whole.size() / 2)), 3, "cannot be read"},
+        {Dir.Write("header.tif", whole.substr(0, 100)), 3, "not a raster file"},
+        {Dir.Write("notes.tif", "field trip 12 June: clouds over the east half\n"), 3, "not a raster file"},
+        // Under "All GDAL Rasters" a raw band is offered to GDAL, which knows no such file.
+        {RawBand("plain.raw", 3, 5, 9), 4, "not a raster file"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Driver.Messages.clear();
+        ScriptOpen(1, {{2, c.Path, c.Filter}});
+        Driver.CancelFile(FileDialogName(1, 2));
+        MainForm->OpenClick();
+        ASSERT_EQ(Driver.Messages.size(), 1u);
+        const QString text = Driver.Messages[0].Text;
+        EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
+        EXPECT_TRUE(text.startsWith(QString::fromStdString("The band file " + c.Path + " cannot be loaded: ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.Mention)) << text.toStdString();
+        EXPECT_FALSE(MainForm->BandRaster[2]);
+        EXPECT_FALSE(MainForm->HasGreen);
+        EXPECT_EQ(MainForm->BandCount, 1);
+        EXPECT_EQ(MainForm->Lines, 3);
+        EXPECT_TRUE(MainForm->Georef == georef);
+        EXPECT_EQ(ScreenCursor(), crArrow);
+    }
+}
+
+TEST_F(TGeoTiffOpenTest, ABandLyingElsewhereIsRefusedNamingBothAndAnotherFileIsTaken)
+{
+    const TGeoTiffSpec base;
+    const std::string first = MakeGeoTiff(Dir.File("first.tif"), base, StackTone);
+    const std::string same = MakeGeoTiff(Dir.File("same.tif"), base, NirTone);
+    TGeoTiffSpec shifted = base, zone32 = base, finer = base, stack = base, larger = base;
+    shifted.Transform[0] += 30;
+    zone32.Epsg = 32632;
+    finer.Transform[1] = 20;
+    finer.Transform[5] = -20;
+    stack.Bands = 3;
+    stack.Transform[3] -= 90;
+    larger.Lines = 4;
+
+    struct TCase {
+        std::string Path;
+        std::vector<std::string> Mention;
+    };
+    const std::string baseText = GeorefText(GeorefOf(base));
+    const TCase cases[] = {
+        {MakeGeoTiff(Dir.File("shifted.tif"), shifted, StackTone), {"origin (500030, 4600000)", baseText}},
+        {MakeGeoTiff(Dir.File("zone32.tif"), zone32, StackTone), {"UTM zone 32N", baseText}},
+        {MakeGeoTiff(Dir.File("finer.tif"), finer, StackTone), {"pixel 20 x -20", baseText}},
+        // Refused before its band is asked for: no band of it could join.
+        {MakeGeoTiff(Dir.File("stack.tif"), stack, StackTone), {"origin (500000, 4599910)", baseText}},
+        {MakeGeoTiff(Dir.File("larger.tif"), larger, StackTone), {"4 lines x 5 columns", "3 lines x 5 columns"}},
+    };
+    ASSERT_NE(baseText.find("UTM zone 31N, origin (500000, 4600000), pixel 30 x -30"), std::string::npos) << baseText;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Driver.Messages.clear();
+        ScriptOpen(1, {{3, first, 3}, {4, c.Path, 3}});
+        Driver.File(FileDialogName(1, 4), QString::fromStdString(same), 3);  // the dialog again: a band that fits
+        MainForm->OpenClick();
+        ASSERT_EQ(Driver.Messages.size(), 1u);
+        const std::string text = Driver.Messages[0].Text.toStdString();
+        EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
+        EXPECT_NE(text.find(c.Path), std::string::npos) << text;
+        for (const std::string& part : c.Mention) EXPECT_NE(text.find(part), std::string::npos) << text;
+        if (c.Path.find("larger") == std::string::npos) {
+            EXPECT_NE(text.find(first), std::string::npos) << "names the band it differs from: " << text;
+        }
+        EXPECT_EQ(MainForm->BandCount, 2);
+        ASSERT_TRUE(MainForm->BandRaster[4]);
+        EXPECT_EQ(Pixels(*MainForm->BandRaster[4]), Pixels(base, NirTone));
+        EXPECT_EQ(MainForm->BandFile[4], same);
+        EXPECT_TRUE(MainForm->Georef == GeorefOf(base));
+    }
+}
+
+TEST_F(TGeoTiffOpenTest, BandsWithoutGeoreferencingSitWithGeoreferencedOnes)
+{
+    const TGeoTiffSpec placed{.Transform = {320000, 10, 0, 5100000, 0, -10}};
+    TGeoTiffSpec nowhere;
+    nowhere.Epsg = 0;
+    const std::string folder = Folder("scene");
+    const std::string plain = MakeGeoTiff(Dir.File("plain.tif"), nowhere, StackTone);
+    // Not named as a GeoTIFF: "All GDAL Rasters" has GDAL read it all the same.
+    const std::string xs = MakeGeoTiff(folder + "/xs.img", placed, NirTone);
+    OpenFrom(1, {{1, plain, 3},
+                 {2, RawBand("green.raw", 3, 5, 22)},
+                 {3, BitmapBand("red.bmp", 3, 5, 33), 2},
+                 {4, xs, 4}});
+
+    const TMainForm& m = *MainForm;
+    EXPECT_TRUE(Driver.Messages.empty()) << Driver.Messages[0].Text.toStdString();
+    EXPECT_EQ(m.BandCount, 4);
+    ASSERT_TRUE(m.BandRaster[4]);
+    EXPECT_EQ(Pixels(*m.BandRaster[4]), Pixels(placed, NirTone));
+    EXPECT_EQ(Pixels(*m.BandRaster[1]), Pixels(nowhere, StackTone));
+    // The set lies where its first georeferenced band lies, though that was
+    // the last band loaded.
+    EXPECT_TRUE(m.Georef == GeorefOf(placed)) << GeorefText(m.Georef);
+    EXPECT_EQ(m.WorkDir, folder);
+}
+
+TEST_F(TGeoTiffOpenTest, OnlyACompletedOpenReplacesTheGeoreferencing)
+{
+    const TGeoTiffSpec spec;
+    OpenFrom(1, {{1, MakeGeoTiff(Dir.File("a.tif"), spec, StackTone), 3}});
+    ASSERT_TRUE(MainForm->Georef == GeorefOf(spec));
+
+    // Nothing loaded: every file dialog cancelled, or every file refused.
+    ScriptOpen(2, {{1, ""}, {2, ""}});
+    MainForm->OpenClick();
+    EXPECT_TRUE(MainForm->Georef == GeorefOf(spec));
+    ScriptOpen(2, {{1, Dir.Write("notes.tif", "not a raster")}});
+    Driver.CancelFile(FileDialogName(2, 1));
+    MainForm->OpenClick();
+    EXPECT_EQ(Driver.Messages.size(), 1u);
+    EXPECT_TRUE(MainForm->Georef == GeorefOf(spec));
+    EXPECT_EQ(MainForm->BandCount, 1);
+
+    // A set of raw bands lies nowhere: the earlier set's place is not kept.
+    OpenFrom(2, {{1, RawBand("xs1.raw", 3, 5, 1)}});
+    EXPECT_TRUE(MainForm->Georef.Empty()) << GeorefText(MainForm->Georef);
 }
