@@ -28,6 +28,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <functional>
 
 static void InitResources() { Q_INIT_RESOURCE(veridan); }
 
@@ -43,16 +44,37 @@ static void Make(T*& pointer, TArgs... args)
 
 // An image window reports the pixel under the pointer into the status bar,
 // and zooms only while the Zoom button is down (pressing Treatment releases it
-// through the toggle group, which reports here as well).
-static void WireImageView(TImageView* view)
+// through the toggle group, which reports here as well). `more` gives the
+// texts of the two panels after the three every window shares: the map
+// coordinates and the index value.
+static void WireImageView(TImageView* view, std::function<std::array<QString, 2>(const TPixelReadOut&)> more)
 {
-    QObject::connect(view, &TImageView::PixelReadOut, MainForm, [](const TPixelReadOut& readOut) {
+    QObject::connect(view, &TImageView::PixelReadOut, MainForm, [more](const TPixelReadOut& readOut) {
         const std::array<QString, 3> texts = ReadOutTexts(readOut);
         for (int panel = 0; panel < 3; ++panel) MainForm->SetPanel(panel, texts[panel]);
+        const std::array<QString, 2> extra = more(readOut);
+        MainForm->SetPanel(3, extra[0]);
+        MainForm->SetPanel(4, extra[1]);
     });
     QAction* zoom = MainForm->ZoomSpeedButton->defaultAction();
     QObject::connect(zoom, &QAction::toggled, view, &TImageView::SetZoomMode);
     view->SetZoomMode(zoom->isChecked());
+}
+
+// The band window shows a band of the open set, which lies where the set
+// does. The index window's image keeps the place and the bands it was
+// computed from, whatever set has been opened since.
+static std::array<QString, 2> BandReadOut(const TPixelReadOut& readOut)
+{
+    return {MapCoordinatesText(readOut, MainForm->Georef), QString()};
+}
+
+static std::array<QString, 2> IndexReadOut(const TPixelReadOut& readOut)
+{
+    if (!readOut.OnImage) return {};
+    const TIndexSource& source = MainForm->IndexSource;
+    return {MapCoordinatesText(readOut, source.Georef),
+            QString::fromStdString(IndexValueText(source, readOut.Line, readOut.Column))};
 }
 
 void CreateForms()
@@ -62,8 +84,8 @@ void CreateForms()
     ResultImageForm =
         new TResultImageForm(MainForm->MdiArea, [] { return QString::fromStdString(MainForm->IndexTitle); });
     ImageForm = new TImageForm(MainForm->MdiArea, [] { return QString::fromStdString(MainForm->BandCaption); });
-    WireImageView(ResultImageForm);
-    WireImageView(ImageForm);
+    WireImageView(ResultImageForm, IndexReadOut);
+    WireImageView(ImageForm, BandReadOut);
     Make(HistoGrisForm, static_cast<const TImageSet*>(MainForm), &MainForm->WorkDir, &MainForm->HistoFileName);
     Make(ImageSizeForm);
     Make(AuthorForm);

@@ -120,6 +120,26 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         StatusPanel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         StatusBar->addWidget(StatusPanel[i]);
     }
+    // The map coordinates and the index value get a row of their own, just
+    // above the status bar: the three panels there already take the frame's
+    // whole width, and squeezed beside them the new texts could not be read.
+    // The row stays hidden until it has something to show, so a set of raw
+    // bands looks as it always did.
+    ReadOutBar = new QToolBar(this);
+    ReadOutBar->setObjectName("ReadOutBar");
+    ReadOutBar->setMovable(false);
+    ReadOutBar->setFloatable(false);
+    addToolBar(Qt::BottomToolBarArea, ReadOutBar);
+    MapPanel = new QLabel(ReadOutBar);
+    ValuePanel = new QLabel(ReadOutBar);
+    MapPanel->setObjectName("StatusPanel4");
+    ValuePanel->setObjectName("StatusPanel5");
+    for (QLabel* panel : {MapPanel, ValuePanel}) {
+        panel->setFixedWidth(250);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        ReadOutBar->addWidget(panel);
+    }
+    ReadOutBar->hide();
 
     // Band file dialogs: titles, filters and folders as the users know them.
     // The GDAL entries come after them, so entries 1 and 2 keep their meaning:
@@ -215,7 +235,12 @@ QMenu* TMainForm::createPopupMenu()
 
 bool TMainForm::ZoomDown() const { return ZoomSpeedButton->isChecked(); }
 
-void TMainForm::SetPanel(int panel, const QString& text) { StatusPanel[panel]->setText(text); }
+void TMainForm::SetPanel(int panel, const QString& text)
+{
+    QLabel* label = panel == 3 ? MapPanel : panel == 4 ? ValuePanel : StatusPanel[panel];
+    label->setText(text);
+    if (panel >= 3 && !text.isEmpty()) ReadOutBar->show();
+}
 
 void TMainForm::OpenClick() { OpenImageSet(); }
 void TMainForm::OpenSpeedButtonClick() { OpenImageSet(); }

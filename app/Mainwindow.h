@@ -5,6 +5,7 @@
 
 #include "Bookkeeping.h"
 #include "Imageset.h"
+#include "Indexsource.h"
 #include "Toolkit.h"
 
 #include <QMainWindow>
@@ -62,6 +63,13 @@ public:
 
     QStatusBar* StatusBar;
     QLabel* StatusPanel[3];
+    // On a row of their own above the status bar, shown once either has a
+    // text: the map coordinates of the pixel under the pointer
+    // ("StatusPanel4") and, over the index image, its unscaled value there
+    // ("StatusPanel5").
+    QToolBar* ReadOutBar;
+    QLabel* MapPanel;
+    QLabel* ValuePanel;
     QMdiArea* MdiArea;
 
     // Band file dialogs, entries 1..n; SavePictureDialog1 for Save index.
@@ -70,9 +78,13 @@ public:
     TFileDialog OpenIkonosPictureDialog[5];
     TFileDialog SavePictureDialog1{TFileDialog::Save, "SavePictureDialog1"};
 
+    // What the index image on show was computed from; replaced only when
+    // another index image is shown.
+    TIndexSource IndexSource;
+
     bool ZoomDown() const;
     QMenu* createPopupMenu() override;
-    void SetPanel(int panel, const QString& text);  // panel 0..2
+    void SetPanel(int panel, const QString& text);  // panel 0..2, 3 MapPanel, 4 ValuePanel
 
 public slots:
     void OpenClick();

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -22,6 +23,21 @@ std::array<QString, 3> ReadOutTexts(const TPixelReadOut& r)
             r.Gray() ? QString::asprintf("Gray Tone : %4d ", r.Red)
                      : QString::asprintf("R:%4d G:%4d B:%4d  ", r.Red, r.Green, r.Blue),
             QString::asprintf("Image Size: %d lines x %d columns  ", int(r.Lines), int(r.Columns))};
+}
+
+QString MapCoordinatesText(const TPixelReadOut& r, const TGeoref& georef)
+{
+    if (!r.OnImage || !georef.HasTransform) return {};
+    const auto& t = georef.Transform;
+    // The distance from one pixel to the next, along a line or down a
+    // column: metres of a projected system show centimetres, degrees of a
+    // geographic one the decimals a pixel needs.
+    double step = 0;
+    for (double d : {std::hypot(t[1], t[4]), std::hypot(t[2], t[5])})
+        if (std::isfinite(d) && d > 0 && (step == 0 || d < step)) step = d;
+    const int decimals = step > 0 ? std::clamp(1 + static_cast<int>(std::ceil(-std::log10(step))), 2, 12) : 2;
+    const std::array<double, 2> xy = MapCoordinates(georef, r.Column + 0.5, r.Line + 0.5);
+    return QString::asprintf("X: %.*f  Y: %.*f", decimals, xy[0], decimals, xy[1]);
 }
 
 std::unique_ptr<QImage> MakeDisplayBitmap(const TGrayImage& image)

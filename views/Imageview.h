@@ -11,6 +11,7 @@
 // exposed part of the display bitmap.
 #pragma once
 
+#include "Gdalband.h"
 #include "Guitools.h"
 #include "Zoomgeometry.h"
 
@@ -43,6 +44,12 @@ struct TPixelReadOut {
 // The three status-panel texts of a read-out: position, gray tone (or red,
 // green and blue) and image size; all three empty when it names no pixel.
 std::array<QString, 3> ReadOutTexts(const TPixelReadOut& readOut);
+
+// Where the centre of the read-out's pixel lies on the map of `georef`:
+// "X: 500015.00  Y: 4599985.00", with as many decimals as tell neighbouring
+// pixels apart (two at least). Empty when it names no pixel or the
+// georeferencing has no geotransform.
+QString MapCoordinatesText(const TPixelReadOut& readOut, const TGeoref& georef);
 
 class TImageView : public QAbstractScrollArea {
     Q_OBJECT

@@ -1,10 +1,16 @@
 #include "Saveindex.h"
 
 #include "Atomicfile.h"
+#include "Gdalband.h"
+#include "Indexsource.h"
 #include "Mainwindow.h"
 #include "Rawband.h"
 
 #include <QString>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -13,16 +19,40 @@ bool EndsWith(const std::string& name, const char* extension)
     return QString::fromStdString(name).endsWith(QLatin1String(extension), Qt::CaseInsensitive);
 }
 
-// The open set's band files and their descriptors: a save never replaces
-// them. The save dialog opens in the bands' own folder, where "b3" typed as
-// a name would otherwise become the band b3.raw.
-std::string InputThatWouldBeReplaced(const TMainForm& m, const std::string& path)
+// Of `bands`, the file (or the descriptor of the file) that `path` is.
+std::string BandAt(const std::array<std::string, 8>& bands, const std::string& path)
 {
-    for (const std::string& band : m.BandFile) {
+    for (const std::string& band : bands) {
         if (band.empty()) continue;
         if (SameFile(path, band) || SameFile(path, DescriptorPathFor(band))) return band;
     }
     return {};
+}
+
+// The open set's band files and their descriptors: a save never replaces
+// them. The save dialog opens in the bands' own folder, where "b3" typed as
+// a name would otherwise become the band b3.raw.
+std::string InputThatWouldBeReplaced(const TMainForm& m, const std::string& path) { return BandAt(m.BandFile, path); }
+
+// The bands the index on show was computed from may belong to a set opened
+// before this one; they are the user's all the same.
+std::string SourceThatWouldBeReplaced(const TMainForm& m, const std::string& path)
+{
+    return BandAt(m.IndexSource.BandFile, path);
+}
+
+// Only an index image computed here carries its range, its bands and its
+// place on the map; the GeoTIFF entries need all three.
+bool ComputedFrom(const TIndexSource& source, const TByteRaster& image)
+{
+    if (source.Empty()) return false;
+    const TIndexBands used = BandsOf(source.Family, source.Code);
+    if (used.Count == 0) return false;
+    for (int k = 0; k < used.Count; ++k) {
+        const TByteRaster* band = source.Bands[used.Slot[k]].get();
+        if (!band || band->Columns() != image.Columns() || band->Lines() != image.Lines()) return false;
+    }
+    return true;
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -43,8 +73,9 @@ void SaveIndexImage()
         return;
     }
     m.FileName = dialog.FileName.toStdString();
-    if (dialog.FilterIndex != 1 && dialog.FilterIndex != 2) return;
-    const bool raw = dialog.FilterIndex == 1;
+    const int filter = dialog.FilterIndex;
+    if (filter < 1 || filter > 4) return;
+    const bool raw = filter == 1, bitmap = filter == 2, geoTiff = filter >= 3;
 
     // The extension is appended unless the name was typed with it already
     // ("ndvi.bmp" is not made "ndvi.bmp.bmp"); the descriptor is then the
@@ -55,12 +86,15 @@ void SaveIndexImage()
         rawPath = typed ? m.FileName : m.FileName + ".raw";
         descriptor = typed ? DescriptorPathFor(m.FileName) : m.FileName + ".txt";
         m.SavePath = rawPath;
-    } else {
+    } else if (bitmap) {
         m.SavePath = EndsWith(m.FileName, ".bmp") ? m.FileName : m.FileName + ".bmp";
+    } else {
+        m.SavePath = IsGeoTiffName(m.FileName) ? m.FileName : m.FileName + ".tif";
     }
 
     // The index image is written at the size it was computed with.
     const TByteRaster& raster = *m.IndexRaster;
+    const TIndexSource& source = m.IndexSource;
     auto refuse = [](const QString& text) {
         SetScreenCursor(crArrow);
         MessageBox(text, "ERROR");
@@ -71,13 +105,20 @@ void SaveIndexImage()
         if (!band.empty())
             return refuse(QString("The index image was not saved: %1 belongs to the band %2 of the open image set.")
                               .arg(Q(target), Q(band)));
+        const std::string kept = SourceThatWouldBeReplaced(m, target);
+        if (!kept.empty())
+            return refuse(
+                QString("The index image was not saved: %1 belongs to the band %2 the index image was computed from.")
+                    .arg(Q(target), Q(kept)));
     }
     if (raw) {
         const std::string problem = RawPairProblem(rawPath, descriptor);
         if (!problem.empty()) return refuse(QString("The index image was not saved: %1.").arg(Q(problem)));
-    } else {
+    } else if (bitmap) {
         const std::string tooLarge = BitmapSizeProblem(raster.Columns(), raster.Lines());
         if (!tooLarge.empty()) return refuse(QString("The index image was not saved: %1.").arg(Q(tooLarge)));
+    } else if (!ComputedFrom(source, raster)) {
+        return refuse("The index image was not saved: what the index image was computed from is not known.");
     }
 
     SetScreenCursor(crHourGlass);
@@ -93,6 +134,30 @@ void SaveIndexImage()
                           .arg(Q(written.Failed), Q(written.Why), Q(rawPath), Q(descriptor)));
     }
     std::string why;
+    if (geoTiff) {
+        bool written;
+        if (filter == 3) {
+            // A gray tone g stands for the index values from
+            // RangeMin + g * ScaleRange / 254 up to the next tone's: the band's
+            // offset and scale give back that lower bound in any GIS.
+            written = WriteByteGeoTiff(m.SavePath, raster, source.Georef, source.Scale.RangeMin,
+                                       source.Scale.ScaleRange / 254, &why);
+        } else {
+            const TRealRasterPtr values =
+                ComputeUnscaledImage(source.Rasters(), source.Family, source.Code, source.Params, &why);
+            if (!values)
+                return refuse(QString("The index image was not saved: its values cannot be computed (%1). "
+                                      "Nothing was changed.")
+                                  .arg(Q(why)));
+            written = WriteFloatGeoTiff(m.SavePath, *values, source.Georef, &why);
+        }
+        if (written) return SetScreenCursor(crArrow);
+        std::error_code ignored;
+        const QString earlier = std::filesystem::is_regular_file(m.SavePath, ignored)
+                                    ? QString(" The earlier %1 is left as it was.").arg(Q(m.SavePath))
+                                    : QString();
+        return refuse(QString("The index image was not saved: %1: %2.").arg(Q(m.SavePath), Q(why)) + earlier);
+    }
     const bool written = WriteBitmap(m.SavePath, raster, raster.Columns(), raster.Lines(), &why) == 0;
     SetScreenCursor(crArrow);
     if (!written)

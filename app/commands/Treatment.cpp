@@ -4,6 +4,7 @@
 #include "Diagindicestreatment.h"
 #include "Diagspot1treatment.h"
 #include "Indexmath.h"
+#include "Indexsource.h"
 #include "Lvalue.h"
 #include "Mainwindow.h"
 #include "Pondcoeff.h"
@@ -87,15 +88,20 @@ void ComputeIndex()
 
         SetScreenCursor(crHourGlass);
         std::string why;
-        TByteRasterPtr raster = ComputeIndexImage(RastersOf(m), family, code, params, &why);
+        TScale scale;
+        TByteRasterPtr raster = ComputeIndexImage(RastersOf(m), family, code, params, &why, 0, &scale);
         if (!raster) {
             SetScreenCursor(crArrow);
             MessageBox(QString("The index cannot be computed: %1.").arg(QString::fromStdString(why)), "ERROR");
             return;
         }
         // The index image on show is replaced only now, when a new one is ready.
+        // What it was computed from goes with it, so that its values can be
+        // read and saved after another set has been opened.
         const std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
+        TIndexSource source = KeepIndexSource(m.BandRaster, m.BandFile, family, code, params, scale, m.Georef);
         m.IndexRaster = std::move(raster);
+        m.IndexSource = std::move(source);
         m.IndexTitle = index.Title;
         ResultImageForm->ZoomFactor = 1;
         ShowImage(ResultImageForm, image.get());

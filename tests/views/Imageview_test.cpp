@@ -178,3 +178,35 @@ TEST(ImageViewReadOutTexts, TheThreePanelTexts)
         for (int i = 0; i < 3; ++i) EXPECT_EQ(texts[i], c.Texts[i]) << "panel " << i;
     }
 }
+
+TEST(ImageViewReadOutTexts, MapCoordinatesOfThePixelCentre)
+{
+    TPixelReadOut pixel;  // line 2, column 3
+    pixel.OnImage = true;
+    pixel.Line = 2;
+    pixel.Column = 3;
+    pixel.Lines = 4;
+    pixel.Columns = 6;
+    auto georef = [](std::array<double, 6> transform) {
+        TGeoref g;
+        g.HasTransform = true;
+        g.Transform = transform;
+        return g;
+    };
+    const struct {
+        const char* What;
+        TPixelReadOut ReadOut;
+        TGeoref Georef;
+        const char* Text;
+    } cases[] = {
+        // 500000 + 3.5 x 30, 4600000 - 2.5 x 30.
+        {"UTM, 30 m", pixel, georef({500000, 30, 0, 4600000, 0, -30}), "X: 500105.00  Y: 4599925.00"},
+        // Degrees: 0.0002 apart needs five decimals to tell pixels apart.
+        {"degrees", pixel, georef({2, 0.0002, 0, 41.5, 0, -0.0002}), "X: 2.00070  Y: 41.49950"},
+        // 1000 + 3.5 x 10 + 2.5 x 2, 2000 + 3.5 x 3 - 2.5 x 10.
+        {"rotated", pixel, georef({1000, 10, 2, 2000, 3, -10}), "X: 1040.00  Y: 1985.50"},
+        {"no geotransform", pixel, TGeoref{}, ""},
+        {"no pixel", TPixelReadOut{}, georef({500000, 30, 0, 4600000, 0, -30}), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MapCoordinatesText(c.ReadOut, c.Georef), c.Text) << c.What;
+}

@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
@@ -44,6 +46,9 @@ protected:
     }
     static QString Panel(int i) { return MainForm->StatusPanel[i]->text(); }
     static QStringList Panels() { return {Panel(0), Panel(1), Panel(2)}; }
+    // The panels after the three: map coordinates, index value.
+    static QString MapPanel() { return MainForm->MapPanel->text(); }
+    static QString ValuePanel() { return MainForm->ValuePanel->text(); }
     static QImage Grab(TImageView* w) { return w->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     static int GrayAt(const QImage& shot, int x, int y)
     {
@@ -530,4 +535,49 @@ TEST_F(TImageWindowTest, TwentyToOneOnAWideBandScrolledToItsEndPaintsTheLastPixe
     // The read-out agrees with the picture at the last pixel.
     ShowPixelInfo(ImageForm, h->value() + right, v->value() + bottom);
     EXPECT_EQ(Panel(0), "Line:    99  Column:  7999 ");
+}
+
+TEST_F(TImageWindowTest, OverAGeoreferencedSetTheReadOutAddsTheMapCoordinatesOfThePixelCentre)
+{
+    ScriptOpen(1, {{3, RawBand("b3.raw", 4, 6, ColumnPlusLine)}});
+    MainForm->OpenClick();
+    // The row of the two new panels stays hidden while it has nothing to
+    // show: a set of raw bands looks as it always did.
+    EXPECT_FALSE(MainForm->ReadOutBar->isVisible());
+
+    // A raw band has no place on the map.
+    Move(ImageForm, {3, 2});
+    EXPECT_EQ(Panels(), (QStringList{"Line:     2  Column:     3 ", "Gray Tone :    5 ",
+                                     "Image Size: 4 lines x 6 columns  "}));
+    EXPECT_EQ(MapPanel(), "");
+
+    MainForm->Georef.HasTransform = true;
+    MainForm->Georef.Transform = {500000, 30, 0, 4600000, 0, -30};
+    // At 1:1 and at 2:1, over line 2, column 3: 500000 + 3.5 x 30 and
+    // 4600000 - 2.5 x 30.
+    const struct {
+        int32_t Zoom;
+        QPoint At;
+    } views[] = {{1, {3, 2}}, {2, {7, 5}}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.Zoom);
+        ImageForm->ZoomFactor = v.Zoom;
+        PaintImage(ImageForm);
+        Move(ImageForm, v.At);
+        EXPECT_EQ(Panels(), (QStringList{"Line:     2  Column:     3 ", "Gray Tone :    5 ",
+                                         "Image Size: 4 lines x 6 columns  "}));
+        EXPECT_EQ(MapPanel(), "X: 500105.00  Y: 4599925.00");
+        EXPECT_EQ(ValuePanel(), "") << "a band has no index value";
+    }
+    // The coordinates are shown whole, below the three panels, in a frame
+    // that keeps its width.
+    EXPECT_TRUE(MainForm->MapPanel->isVisible());
+    EXPECT_GE(MainForm->MapPanel->contentsRect().width(),
+              MainForm->MapPanel->fontMetrics().horizontalAdvance(MapPanel()));
+    EXPECT_LT(MainForm->MapPanel->mapTo(MainForm, QPoint()).y(), MainForm->StatusBar->mapTo(MainForm, QPoint()).y());
+    EXPECT_EQ(MainForm->width(), 817);
+    // Past the image every panel empties.
+    Move(ImageForm, {200, 100});
+    EXPECT_EQ(Panels(), (QStringList{"", "", ""}));
+    EXPECT_EQ(MapPanel(), "");
 }

@@ -4,10 +4,15 @@
 #include <QToolButton>
 
 #include "Diagindicestreatment.h"
+#include "Imagewindow.h"
+#include "Indexmath.h"
 #include "Pondcoeff.h"
 #include "Resultimage.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 
@@ -29,6 +34,17 @@ protected:
             if (*radio) Click(d, radio);
             if (*close) Click(d, close);
         });
+    }
+    // A real move of the pointer over a window, at viewport point (x, y),
+    // and the five status panels it leaves.
+    static QStringList MoveOver(TImageView* window, int x, int y)
+    {
+        const QPoint at(x, y);
+        QMouseEvent e(QEvent::MouseMove, at, window->PaintBox->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(window->PaintBox, &e);
+        return {MainForm->StatusPanel[0]->text(), MainForm->StatusPanel[1]->text(), MainForm->StatusPanel[2]->text(),
+                MainForm->MapPanel->text(), MainForm->ValuePanel->text()};
     }
     std::vector<int> Index() const
     {
@@ -150,4 +166,72 @@ TEST_F(TTreatmentTest, IkonosAndSpotDialogsComputeTheIndexOfTheirButton)
     MainForm->TreatmentClick();
     EXPECT_EQ(MainForm->IndexTitle, " Normalized Difference Water Index - ");
     EXPECT_EQ(Index(), (std::vector<int>{169, 84, 0}));
+}
+
+TEST_F(TTreatmentTest, TheIndexWindowReadsTheUnscaledValueFromTheBandsTheIndexWasComputedFrom)
+{
+    // 2 lines x 3 columns; the middle pixel of line 0 has red and NIR 0.
+    const std::vector<uint8_t> red{10, 0, 30, 25, 7, 255}, nir{30, 0, 10, 25, 200, 0};
+    ScriptOpen(1, {{3, RawBand("red.raw", 2, 3, red)}, {4, RawBand("nir.raw", 2, 3, nir)}});
+    MainForm->OpenClick();
+    MainForm->Georef.HasTransform = true;
+    MainForm->Georef.Transform = {500000, 30, 0, 4600000, 0, -30};
+    Treat("RadioButton6");
+    Driver.Dialog("PondCoeffForm", [](QDialog& d) {
+        Click(d, "RadioButton2");
+        Type(d, "CoeffEdit", "0.8");
+        Click(d, "BitBtn1");
+    });
+    MainForm->TreatmentClick();
+    ASSERT_TRUE(MainForm->IndexRaster);
+
+    // Every pixel: the three panels as ever, then the map coordinates of its
+    // centre and the value of the formula with c = 0.8.
+    auto expected = [&](int line, int column) {
+        const int p = 3 * line + column;
+        const int v[6] = {red[p], nir[p], 0, 0, 0, 0};
+        const TIndexParams params{0.8, 0.5};
+        const QString value = red[p] == 0 && nir[p] == 0
+                                  ? QString("NDVI: undefined")
+                                  : QString::asprintf("NDVI: %.9g", UnscaledValue(idxNDVI, v, params));
+        return QStringList{QString::asprintf("Line: %5d  Column: %5d ", line, column),
+                           QString::asprintf("Gray Tone : %4d ", (*MainForm->IndexRaster)[line][column]),
+                           "Image Size: 2 lines x 3 columns  ",
+                           QString::asprintf("X: %.2f  Y: %.2f", 500000 + 30 * (column + 0.5),
+                                             4600000 - 30 * (line + 0.5)),
+                           value};
+    };
+    auto readAll = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int line = 0; line < 2; ++line)
+            for (int column = 0; column < 3; ++column)
+                EXPECT_EQ(MoveOver(ResultImageForm, column, line), expected(line, column)) << line << "," << column;
+    };
+    readAll("just computed");
+    // Worked by hand: (30 - 0.8 x 10) / (30 + 0.8 x 10) = 22 / 38; the plain
+    // NDVI would be 0.5.
+    EXPECT_EQ(MoveOver(ResultImageForm, 0, 0)[4], "NDVI: 0.578947368");
+    EXPECT_EQ(MoveOver(ResultImageForm, 1, 0)[4], "NDVI: undefined");
+
+    // Another set, elsewhere (not georeferenced) and of another size: the
+    // band window follows it, the index window still reads the index on show.
+    ScriptOpen(1, {{3, RawBand("red2.raw", 1, 2, std::vector<uint8_t>{1, 2})},
+                   {4, RawBand("nir2.raw", 1, 2, std::vector<uint8_t>{21, 22})}});
+    MainForm->OpenClick();
+    ASSERT_TRUE(MainForm->Georef.Empty());
+    EXPECT_EQ(MoveOver(ImageForm, 1, 0)[3], "");
+    readAll("after another Open");
+
+    // A Treatment that fails (CI needs green) changes nothing.
+    Treat("RadioButton4");
+    MainForm->TreatmentClick();
+    ASSERT_EQ(Driver.Messages.size(), 1u);
+    readAll("after a failed Treatment");
+
+    // A new index replaces it: DVI of the new set, 21 - 1 and 22 - 2.
+    Treat("RadioButton8");
+    MainForm->TreatmentClick();
+    EXPECT_EQ(MoveOver(ResultImageForm, 1, 0), (QStringList{"Line:     0  Column:     1 ", "Gray Tone :    0 ",
+                                                            "Image Size: 1 lines x 2 columns  ", "", "DVI: 20"}));
+    EXPECT_EQ(MoveOver(ResultImageForm, 2, 0), (QStringList{"", "", "", "", ""}));
 }

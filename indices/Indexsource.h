@@ -1,0 +1,45 @@
+// What the index image on show was computed from: the index, its parameters,
+// the bands it read, the range its gray tones were scaled from and where it
+// lies on the map. With it the program can give the unscaled value of any of
+// its pixels and save those values, also after another image set has been
+// opened. Pure code.
+#pragma once
+
+#include "Gdalband.h"
+#include "Indexmath.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct TIndexSource {
+    int Code = 0;  // 0 until an index has been computed
+    int32_t Family = 0;
+    TIndexParams Params;
+    // By slot (entry 0 unused), only the slots the index reads: the other
+    // bands of a set are released when another set is opened.
+    std::array<std::shared_ptr<const TByteRaster>, 8> Bands;
+    std::array<std::string, 8> BandFile;  // the file each held band was read from
+    TScale Scale;
+    TGeoref Georef;
+
+    bool Empty() const { return Code == 0; }
+    TBandRasters Rasters() const;
+};
+
+// The source of an index just computed from a set's bands: only the slots
+// BandsOf names for the family and code are kept.
+TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, 8>& bands,
+                             const std::array<std::string, 8>& bandFiles, int32_t family, int code,
+                             const TIndexParams& params, const TScale& scale, const TGeoref& georef);
+
+// The unscaled value of pixel (line, column), exactly UnscaledValue of the
+// band values there; NaN where UndefinedValue says the formula has none;
+// nullopt for a pixel outside the bands or an empty source.
+std::optional<double> IndexValueAt(const TIndexSource& source, int32_t line, int32_t column);
+
+// The read-out of that value: "NDVI: 0.243902439", "NDVI: undefined", or ""
+// where IndexValueAt has nothing.
+std::string IndexValueText(const TIndexSource& source, int32_t line, int32_t column);
