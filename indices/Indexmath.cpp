@@ -415,28 +415,7 @@ bool UndefinedValue(int code, const int v[6], const TIndexParams& params)
     if (!index) return true;
     int b[6];
     for (int k = 0; k < 6; ++k) b[k] = std::clamp(v[k], 0, 255);
-    // The denominators as the formulas write them, in the order of the
-    // index's bands; the formulas themselves put a stand-in where these are 0.
-    switch (code) {
-    case idxCI:
-        if (b[0] + b[1] == 0) return true;
-        break;
-    case idxRVI:
-        if (b[0] == 0) return true;
-        break;
-    case idxNDVI:
-        if (b[1] + params.Coefficient * b[0] == 0.0) return true;
-        break;
-    case idxSAVI:
-        if ((b[1] + b[0]) + params.LFactor == 0.0) return true;
-        break;
-    case idxNDWI:
-    case idxNDBI:
-        if (b[0] + b[1] == 0) return true;
-        break;
-    default:
-        break;
-    }
+    if (index->Denominator && index->Denominator(b, params) == 0.0) return true;
     return !std::isfinite(index->Formula(b, params));
 }
 

@@ -45,18 +45,46 @@ double SoilBrightness(const int v[6], const TIndexParams&)
     return SoilBrightnessOfSum(g * g + r * r + n * n);
 }
 
-double Colour(const int v[6], const TIndexParams&)
+// The denominators, each as its formula writes it: the formula puts its
+// stand-in where one is 0, and the same function tells that the pixel has no
+// value (UndefinedValue), so the two can never disagree.
+double SumOfBoth(const int v[6], const TIndexParams&)
 {
-    const int g = ClampByte(v[0]), r = ClampByte(v[1]);
-    const int numerator = r - g, denominator = r + g;
-    // Red and green both 0 have no colour: 0 rather than a NaN.
-    return denominator == 0 ? 0.0 : static_cast<double>(numerator) / static_cast<double>(denominator);
+    return static_cast<double>(ClampByte(v[0]) + ClampByte(v[1]));
 }
 
-double RatioVegetation(const int v[6], const TIndexParams&)
+double FirstBand(const int v[6], const TIndexParams&)
+{
+    return static_cast<double>(ClampByte(v[0]));
+}
+
+double WeightedRedAndNir(const int v[6], const TIndexParams& params)
 {
     const int r = ClampByte(v[0]), n = ClampByte(v[1]);
-    return static_cast<double>(n) / static_cast<double>(r == 0 ? 1 : r);
+    const double weightedRed = params.Coefficient * r;
+    return n + weightedRed;
+}
+
+double RedNirAndSoil(const int v[6], const TIndexParams& params)
+{
+    const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+    return (n + r) + params.LFactor;
+}
+
+double Colour(const int v[6], const TIndexParams& params)
+{
+    const int g = ClampByte(v[0]), r = ClampByte(v[1]);
+    const int numerator = r - g;
+    const double denominator = SumOfBoth(v, params);
+    // Red and green both 0 have no colour: 0 rather than a NaN.
+    return denominator == 0 ? 0.0 : static_cast<double>(numerator) / denominator;
+}
+
+double RatioVegetation(const int v[6], const TIndexParams& params)
+{
+    const int n = ClampByte(v[1]);
+    const double r = FirstBand(v, params);
+    return static_cast<double>(n) / (r == 0 ? 1.0 : r);
 }
 
 double NormalizedVegetation(const int v[6], const TIndexParams& params)
@@ -64,14 +92,14 @@ double NormalizedVegetation(const int v[6], const TIndexParams& params)
     const int r = ClampByte(v[0]), n = ClampByte(v[1]);
     const double weightedRed = params.Coefficient * r;
     const double numerator = n - weightedRed;
-    const double denominator = n + weightedRed;
+    const double denominator = WeightedRedAndNir(v, params);
     return denominator == 0.0 ? 0.0 : numerator / denominator;
 }
 
 double SoilAdjustedVegetation(const int v[6], const TIndexParams& params)
 {
     const int r = ClampByte(v[0]), n = ClampByte(v[1]);
-    const double denominator = (n + r) + params.LFactor;
+    const double denominator = RedNirAndSoil(v, params);
     const double ratio = denominator == 0.0 ? 0.0 : (n - r) / denominator;
     return ratio * (1 + params.LFactor);
 }
@@ -84,22 +112,22 @@ double DifferenceVegetation(const int v[6], const TIndexParams&)
 }
 
 // Near and mid infrared both 0: 0.01 stands for the sum, and the value is 0.
-double InfraRedSum(int n, int m)
+double InfraRedSum(const int v[6], const TIndexParams& params)
 {
-    const int sum = n + m;
+    const double sum = SumOfBoth(v, params);
     return sum == 0 ? 0.01 : sum;
 }
 
-double NormalizedWater(const int v[6], const TIndexParams&)
+double NormalizedWater(const int v[6], const TIndexParams& params)
 {
     const int n = ClampByte(v[0]), m = ClampByte(v[1]);
-    return (n - m) / InfraRedSum(n, m);
+    return (n - m) / InfraRedSum(v, params);
 }
 
-double NormalizedBuiltUp(const int v[6], const TIndexParams&)
+double NormalizedBuiltUp(const int v[6], const TIndexParams& params)
 {
     const int n = ClampByte(v[0]), m = ClampByte(v[1]);
-    return (m - n) / InfraRedSum(n, m);
+    return (m - n) / InfraRedSum(v, params);
 }
 
 // ---- The table ----
@@ -109,24 +137,24 @@ constexpr TBandRole B = roleBlue, G = roleGreen, R = roleRed, N = roleNearInfraR
 
 constexpr TIndexInfo Table[] = {
     {idxBI, "bi", " Tasseled Cap Transformation Brightness Index - ", {B, G, R, N, M, F}, 6, TSlotRule::LandsatTM, 6,
-     Brightness, TIndexPass::SumOfTerms, nullptr, TRangeRule::Plain, TIndexParam::None},
-    {idxB, "b", " Brightness Index - ", {R, N}, 2, TSlotRule::Family, 0, BrightnessOfRedAndNir,
+     Brightness, nullptr, TIndexPass::SumOfTerms, nullptr, TRangeRule::Plain, TIndexParam::None},
+    {idxB, "b", " Brightness Index - ", {R, N}, 2, TSlotRule::Family, 0, BrightnessOfRedAndNir, nullptr,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
-    {idxSBI, "sbi", "  Soil Brightness Index - ", {G, R, N}, 3, TSlotRule::Family, 0, SoilBrightness,
+    {idxSBI, "sbi", "  Soil Brightness Index - ", {G, R, N}, 3, TSlotRule::Family, 0, SoilBrightness, nullptr,
      TIndexPass::SumOfSquares, SoilBrightnessOfSum, TRangeRule::Plain, TIndexParam::None},
-    {idxCI, "ci", " Color Index - ", {G, R}, 2, TSlotRule::Family, 0, Colour, TIndexPass::BytePair, nullptr,
+    {idxCI, "ci", " Color Index - ", {G, R}, 2, TSlotRule::Family, 0, Colour, SumOfBoth, TIndexPass::BytePair, nullptr,
      TRangeRule::Plain, TIndexParam::None},
-    {idxRVI, "rvi", " Ratio Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, RatioVegetation,
+    {idxRVI, "rvi", " Ratio Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, RatioVegetation, FirstBand,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
     {idxNDVI, "ndvi", " Normalized Difference Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0,
-     NormalizedVegetation, TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::Coefficient},
-    {idxSAVI, "savi", " Soil Adjusted Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, SoilAdjustedVegetation,
+     NormalizedVegetation, WeightedRedAndNir, TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::Coefficient},
+    {idxSAVI, "savi", " Soil Adjusted Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, SoilAdjustedVegetation, RedNirAndSoil,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::LFactor},
-    {idxDVI, "dvi", " Difference Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, DifferenceVegetation,
+    {idxDVI, "dvi", " Difference Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, DifferenceVegetation, nullptr,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
-    {idxNDWI, "ndwi", " Normalized Difference Water Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedWater,
+    {idxNDWI, "ndwi", " Normalized Difference Water Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedWater, SumOfBoth,
      TIndexPass::BytePair, nullptr, TRangeRule::WidenedByMin, TIndexParam::None},
-    {idxNDBI, "ndbi", " Normalized Difference Built-up Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedBuiltUp,
+    {idxNDBI, "ndbi", " Normalized Difference Built-up Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedBuiltUp, SumOfBoth,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
 };
 

@@ -85,6 +85,10 @@ struct TIndexInfo {
     TSlotRule Slots;
     int MinBands;  // fewer bands opened than this is refused before the roles are looked at
     TIndexFormula Formula;
+    // The formula's denominator, as the formula computes it; where it is 0
+    // the formula puts a stand-in and the pixel has no value. nullptr for a
+    // formula without one.
+    TIndexFormula Denominator;
     TIndexPass Pass;
     double (*ValueOfSumOfSquares)(int32_t sumOfSquares);  // for TIndexPass::SumOfSquares
     TRangeRule Range;

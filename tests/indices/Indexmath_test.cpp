@@ -411,6 +411,44 @@ TEST(UnscaledValue, HandWorkedPixels)
     }
 }
 
+// A pixel has no value exactly where the written denominator is 0: then the
+// formula's stand-in is what the gray tones use, and the read-out and the
+// float output say "no value". Checked for every pair of band values of the
+// indices with a denominator, with parameters that make it 0 away from (0, 0)
+// too (c = -1, L = -20).
+TEST(UndefinedValue, ExactlyWhereTheWrittenDenominatorIsZero)
+{
+    const TIndexParams paramSets[] = {{1.0, 0.5}, {-1.0, -20.0}, {0.8, 0.25}};
+    // v[0], v[1] in the formula's order: CI green, red; RVI, NDVI, SAVI red,
+    // NIR; NDWI, NDBI NIR, MIR.
+    auto denominator = [](int code, int a, int b, const TIndexParams& p) -> double {
+        switch (code) {
+        case idxCI: return a + b;
+        case idxRVI: return a;
+        case idxNDVI: return b + p.Coefficient * a;
+        case idxSAVI: return (b + a) + p.LFactor;
+        case idxNDWI:
+        case idxNDBI: return a + b;
+        default: return 1;  // no denominator
+        }
+    };
+    std::map<int, int> undefined;
+    for (const TIndexParams& params : paramSets)
+        for (const int code : {idxB, idxCI, idxRVI, idxNDVI, idxSAVI, idxDVI, idxNDWI, idxNDBI}) {
+            for (int a = 0; a < 256; ++a)
+                for (int b = 0; b < 256; ++b) {
+                    const int v[6] = {a, b, 0, 0, 0, 0};
+                    const bool expected = denominator(code, a, b, params) == 0.0;
+                    undefined[code] += expected;
+                    ASSERT_EQ(UndefinedValue(code, v, params), expected)
+                        << "code " << code << ", v " << a << " " << b << ", c " << params.Coefficient << ", L "
+                        << params.LFactor;
+                }
+        }
+    // Not vacuous: every index with a denominator meets a zero one.
+    for (const int code : {idxCI, idxRVI, idxNDVI, idxSAVI, idxNDWI, idxNDBI}) EXPECT_GT(undefined[code], 0) << code;
+}
+
 // The per-pixel function against the written formula, bit for bit: every pair
 // of the two-band indices, and many random pixels of SBI and BI.
 TEST(UnscaledValue, EqualsTheWrittenFormulaBitForBit)
