@@ -4,8 +4,10 @@
 // written to a file in a private folder under /dev/shm (memory, no disk).
 //
 // Besides the sanitizers, it checks that every refusal comes with a reason,
-// that an accepted band has the size the file was described with, and that
-// the band count and the band type agree between the two calls.
+// that an accepted band has the size the file was described with, that the
+// band count and the band type agree between the two calls, and that no
+// description accepted claims more pixel bytes than any compression packs
+// into the file's size.
 #include "Gdalband.h"
 #include "Rawband.h"
 
@@ -29,18 +31,24 @@ namespace {
     std::abort();
 }
 
-// Bands up to this many pixels are read. A forged header of a few bytes can
-// describe a band of up to 2^32 pixels, which the reader accepts and
-// allocates (and GDAL fills with zeros from missing blocks); that is within
-// the rules but would only trip the fuzzer's memory limit and slow it down.
-// Larger bands are still handed to ReadRasterBand when their size is one the
-// reader must refuse before allocating.
+// Bands up to this many pixels are read. The reader refuses a header that
+// describes more pixel bytes than the file could hold, but a highly
+// compressible file may rightly hold 65536 times its size: a 4 KB input
+// could still be a band of 256 MB, which the reader may allocate and fill,
+// slowly, under the sanitizers. Larger bands are still handed to
+// ReadRasterBand when their size is one the reader must refuse before
+// allocating.
 constexpr int64_t MaxReadPixels = int64_t(1) << 24;
+
+// The reader's most generous ceiling, for compressions without a limit of
+// their own: no description it accepts claims more pixel bytes than this
+// many times the file's size.
+constexpr double MostPixelBytesPerFileByte = 65536;
 
 // Every ReadRasterBand opens the file again, and opening costs time in
 // proportion to the band count: a TIFF of a few hundred bytes can declare
-// thousands of samples per pixel, and reading each of its bands would take
-// minutes. The first bands and the last one are read; all are described.
+// thousands of samples per pixel, and reading each of its bands in turn is
+// quadratic. The first bands and the last one are read; all are described.
 constexpr int ReadFirstBands = 4;
 
 std::string Folder;
@@ -129,7 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     if (info->Bands.empty()) Fail("a file without bands described");
     const int count = static_cast<int>(info->Bands.size());
+    if (count > MaxGdalBands) Fail("more bands described than a file may hold");
     const int64_t pixels = int64_t(info->Columns) * int64_t(info->Lines);
+    // At least a bit a pixel in every band, whatever its type.
+    if (static_cast<double>(pixels) * count / 8 > static_cast<double>(size) * MostPixelBytesPerFileByte)
+        Fail("a description claims more pixels than the file could hold",
+             std::to_string(info->Columns) + " x " + std::to_string(info->Lines) + " x " + std::to_string(count));
     const bool refusedSize = !BandSizeProblem(info->Lines, info->Columns).empty();
 
     for (int number = 1; number <= count; ++number) {

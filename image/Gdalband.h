@@ -63,9 +63,24 @@ struct TGdalFileInfo {
     TGeoref Georef;
 };
 
+// The most bands a file may hold: TIFF's own ceiling. A header of another
+// format could claim millions, and GDAL makes an object for each.
+constexpr int MaxGdalBands = 65535;
+
 // Opens the file read-only, only when it is a regular file (a FIFO would
 // block GDAL forever), and describes it. nullopt with the reason when GDAL
 // cannot open it or it holds no raster band.
+//
+// Hostile files are refused here already, before a pixel is read or memory
+// is taken for one: more than MaxGdalBands bands, or a header that describes
+// more pixel bytes (or a larger block) than the file's size can hold in its
+// compression ("the file holds 948 bytes, but its header describes
+// 3500000000 bytes of pixels"). Sidecar files GDAL looks for by name
+// (x.tif.aux.xml, x.tfw, x.tif.ovr, ...) are read only when they are regular
+// files; anything else there is taken as absent. A name ending in .tif or
+// .tiff is read as a TIFF only, whatever its bytes say it is. Files that
+// only describe rasters held elsewhere (VRT, WMS and their kin) are not read:
+// they could lead GDAL to any file or server.
 std::optional<TGdalFileInfo> InspectRasterFile(const std::string& path, std::string* why = nullptr);
 
 struct TGdalBand {
@@ -99,3 +114,14 @@ bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const 
 // become its largest value of that sign. Atomic like WriteByteGeoTiff.
 bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef,
                        std::string* why = nullptr);
+
+// How the writers store the pixels, always tiled. DEFLATE (what the writers
+// above use) makes a smooth index image a half or less of its size; None
+// writes fastest, for a user who wants speed over disk space.
+enum class TGeoTiffCompression { Deflate, None };
+
+// The two writers with the compression chosen.
+bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const TGeoref& georef, double offset,
+                      double scale, TGeoTiffCompression compression, std::string* why = nullptr);
+bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef,
+                       TGeoTiffCompression compression, std::string* why = nullptr);

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cpl_conv.h>
@@ -491,6 +496,258 @@ TEST(GdalBand, GeoreferencingIsEqualOnlyForTheSameSystemOriginAndPixelSize)
     const auto centre = MapCoordinates(utm, 2.5, 1.5);  // the centre of pixel (2, 1)
     EXPECT_EQ(centre[0], 500075);
     EXPECT_EQ(centre[1], 4599955);
+}
+
+
+// ---- Hostile files ----
+
+// A little-endian TIFF written byte by byte, for headers GDAL would never
+// write. Each entry is a tag, its type (3 SHORT, 4 LONG, 12 DOUBLE) and its
+// values; strip and tile offsets (tags 273 and 324) count from the start of
+// `pixels`, which follow the directory.
+struct TTiffEntry {
+    uint16_t Tag;
+    uint16_t Type;
+    std::vector<double> Values;
+};
+
+std::string TiffBytes(std::vector<TTiffEntry> entries, const std::string& pixels)
+{
+    std::sort(entries.begin(), entries.end(), [](const TTiffEntry& a, const TTiffEntry& b) { return a.Tag < b.Tag; });
+    auto size = [](uint16_t type) { return type == 3 ? 2u : type == 4 ? 4u : 8u; };
+    auto put = [](std::string& out, uint64_t value, unsigned bytes) {
+        for (unsigned i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    const uint32_t directory = 8, outside = directory + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+    uint32_t pixelsAt = outside;
+    for (const TTiffEntry& e : entries)
+        if (e.Values.size() * size(e.Type) > 4) pixelsAt += static_cast<uint32_t>(e.Values.size() * size(e.Type));
+    std::string out = "II*";
+    out += '\0';
+    put(out, directory, 4);
+    put(out, entries.size(), 2);
+    std::string extra;
+    for (const TTiffEntry& e : entries) {
+        std::string data;
+        for (double v : e.Values) {
+            if (e.Tag == 273 || e.Tag == 324) v += pixelsAt;
+            if (e.Type == 12) {
+                uint64_t bits;
+                std::memcpy(&bits, &v, 8);
+                put(data, bits, 8);
+            } else {
+                put(data, static_cast<uint64_t>(v), size(e.Type));
+            }
+        }
+        put(out, e.Tag, 2);
+        put(out, e.Type, 2);
+        put(out, e.Values.size(), 4);
+        if (data.size() <= 4) {
+            data.resize(4, '\0');
+            out += data;
+        } else {
+            put(out, outside + extra.size(), 4);
+            extra += data;
+        }
+    }
+    put(out, 0, 4);
+    return out + extra + pixels;
+}
+
+// An 8-bit gray TIFF of one strip at the start of `pixels`, or with `tiled`
+// one tile of `tile` x `tile` pixels; `compression` 1 is none, 8 DEFLATE.
+std::vector<TTiffEntry> GrayTiff(double columns, double lines, int compression, double tile = 0)
+{
+    std::vector<TTiffEntry> entries = {{256, 4, {columns}}, {257, 4, {lines}},        {258, 3, {8}},
+                                       {259, 3, {double(compression)}}, {262, 3, {1}}, {277, 3, {1}}};
+    if (tile > 0) {
+        entries.insert(entries.end(), {{322, 4, {tile}}, {323, 4, {tile}}, {324, 4, {0}}, {325, 4, {1}}});
+    } else {
+        entries.insert(entries.end(), {{273, 4, {0}}, {278, 4, {lines}}, {279, 4, {1}}});
+    }
+    return entries;
+}
+
+// A header of a few dozen bytes describing gigabytes: the reader allocated a
+// band of that size (and GDAL a block of it) before finding the pixels
+// missing, gigabytes of memory and seconds of zero-filling for nothing. Now
+// the file is refused when it is described, from its size alone. A constant
+// band compressed far beyond the uncompressed size is still read: the limit
+// is what its compression can decode to, not the file's size.
+TEST(GdalBand, HeadersDescribingMoreThanTheFileCanHoldAreRefusedBeforeAnyPixel)
+{
+    TTempDir dir;
+    struct {
+        const char* Name;
+        std::vector<TTiffEntry> Entries;
+        std::string Says;
+    } cases[] = {
+        {"plain.tif", GrayTiff(60000, 60000, 1), "but its header describes 3600000000 bytes of pixels"},
+        {"deflate.tif", GrayTiff(60000, 60000, 8),
+         "but its header describes 3600000000 bytes of pixels, more than DEFLATE packs into"},
+        // One pixel in a tile of a gigabyte, which GDAL allocates whole.
+        {"tile.tif", GrayTiff(1, 1, 1, 32768), "but its header describes blocks of 1073741824 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string bytes = TiffBytes(c.Entries, "x");
+        const std::string path = dir.Write(c.Name, bytes);
+        const std::string held = "the file holds " + std::to_string(bytes.size()) + " bytes, ";
+        std::string why;
+        EXPECT_FALSE(InspectRasterFile(path, &why).has_value());
+        EXPECT_EQ(why.rfind(held, 0), 0u) << why;
+        EXPECT_NE(why.find(c.Says), std::string::npos) << why;
+        TGdalBand band;
+        EXPECT_FALSE(ReadRasterBand(path, 1, band, &why));
+        EXPECT_NE(why.find(c.Says), std::string::npos) << why;
+        EXPECT_EQ(band.Raster, nullptr);
+    }
+
+    const std::string zeros = dir.File("zeros.tif");
+    {
+        GDALAllRegister();
+        char** options = CSLAddString(nullptr, "COMPRESS=DEFLATE");
+        options = CSLAddString(options, "TILED=YES");
+        GDALDatasetH dataset =
+            GDALCreate(GDALGetDriverByName("GTiff"), zeros.c_str(), 3000, 2000, 1, GDT_Byte, options);
+        CSLDestroy(options);
+        ASSERT_NE(dataset, nullptr);
+        GDALClose(dataset);  // never written: every tile compresses the zeros GDAL fills it with
+    }
+    const auto stored = std::filesystem::file_size(zeros);
+    ASSERT_GT(3000.0 * 2000 / stored, 64.0) << "the fixture must pack tighter than any limit but DEFLATE's own";
+    TGdalBand band;
+    std::string why;
+    ASSERT_TRUE(ReadRasterBand(zeros, 1, band, &why)) << why;
+    EXPECT_EQ(std::count(band.Raster->Data(), band.Raster->Data() + band.Raster->Size(), 0), 3000 * 2000);
+}
+
+// GDAL opens the sidecars it finds by name: a FIFO at any of those names
+// would have it wait for a writer forever. Each is taken for absent and the
+// band is read; a child process does the reading, so that a hang ends in an
+// alarm and a failure here instead of a stuck test run.
+TEST(GdalBand, ASidecarThatIsNotARegularFileIsTakenForAbsent)
+{
+    TTempDir dir;
+    const std::string path = dir.File("x.tif");
+    MakeRaster(path, 5, 3, {{"red"}});
+    for (const char* name : {"x.tif.aux.xml", "x.aux.xml", "x.tif.aux", "x.tif.ovr", "x.ovr", "x.tif.msk", "x.tfw",
+                             "x.tifw", "x.wld", "x.tab", "x.IMD", "x.RPB", "x_rpc.txt", "x.xml", "x_MTL.txt",
+                             "x_metadata.txt", "METADATA.DIM"})
+        ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0) << name;
+    // With a regular .aux beside it, GDAL opens the .aux.xml without asking
+    // whether it is there.
+    dir.Write("x.aux", TTempDir::Read(path));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);
+        std::string why;
+        TGdalBand band;
+        const bool ok = InspectRasterFile(path, &why).has_value() && ReadRasterBand(path, 1, band, &why) &&
+                        band.Raster->Columns() == 5 && (*band.Raster)[2][4] == Tone(1, 4, 2) && band.Georef == Utm31();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "the reader waited on a FIFO until signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the band was not read whole";
+}
+
+// libgeotiff asks PROJ about the units of a file's coordinate system, and
+// PROJ printed what it could not find ("proj_uom_get_info_from_database:
+// unit of measure not found") straight to the standard error. The band is
+// read, quietly.
+TEST(GdalBand, CoordinateSystemsWithUnknownUnitsAreReadQuietly)
+{
+    TTempDir dir;
+    std::vector<TTiffEntry> entries = GrayTiff(1, 1, 1);
+    // Geographic, a user-defined system on the WGS 84 datum, angles in unit 9999 (no such unit).
+    entries.push_back({33550, 12, {30, 30, 0}});
+    entries.push_back({33922, 12, {0, 0, 0, 500000, 4600000, 0}});
+    entries.push_back({34735, 3, {1, 1, 0, 5, 1024, 0, 1, 2, 1025, 0, 1, 1, 2048, 0, 1, 32767, 2050, 0, 1, 6326,
+                                  2054, 0, 1, 9999}});
+    const std::string path = dir.Write("unit.tif", TiffBytes(entries, "\x2a"));
+
+    testing::internal::CaptureStderr();
+    std::string why;
+    const bool described = InspectRasterFile(path, &why).has_value();
+    TGdalBand band;
+    const bool read = ReadRasterBand(path, 1, band, &why);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(described) << why;
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ((*band.Raster)[0][0], 0x2a);
+    EXPECT_EQ(printed, "");
+}
+
+// Found by fuzzing: LZW strips whose offset array lies. Read through a file
+// system GDAL took for a network one, libtiff fetched the strip offsets one
+// at a time and ended the whole process on an assertion; read like a local
+// file, it is a damaged file like any other.
+TEST(GdalBand, AForgedStripArrayIsRefusedNotFatal)
+{
+    static const char bytes[] =
+"\x49\x49\x2a\x00\x08\x00\x00\x00\x10\x00\x00\x01\x03\x00\x01\x00\x00\x00\x10\x00\x00\x40\x01\x01"
+        "\x03\x00\x01\x00\x00\x00\xd0\x09\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x08\x00\x00\x00\x03\x01"
+        "\x03\x00\x01\x00\x00\x00\x05\x00\x00\x00\x06\x01\x03\x00\x01\x00\x64\x00\x01\x00\x00\x00\x11\x01"
+        "\x04\xf9\x01\x49\x49\x2a\x00\x08\x00\x00\x00\x10\x00\x00\x01\x03\x00\x00\x00\x00\x74\x01\x00\x00"
+        "\x15\x01\x03\x00\x01\x00\x00\x00\x41\x00\x00\x00\x16\x01\x03\x00\x01\x00\x00\x00\x0c\x00\x00\x00"
+        "\x17\x01\x04\x00\x01\x00\x00\x00\x2d\x00\x00\x00\x1c\x01\x03\x00\x01\x00\x00\x00\x01\x00\x00\x00"
+        "\x3d\x01\xa3\x03\x00\x01\x00\x00\x00\x02\x00\x00\x00\x53\x01\x03\x00\xc8\x98\x46\xed\xa2\x45\x01"
+        "\x00\x00\x00\x10\x00\x00\x00\x01\x01\x03\x00\x01\x00\x00\x00\xd0\x00\x00\x00\x00\x00\x00\x00\x01"
+        "\x00\x00\x00\x08\x00\x00\x00\x03\x01\x03\x00\x01\x00\x00\x00\x05\x00\x00\x00\x06\x01\x12\xc7\x00"
+        "\x03\x00\x01\x00\x64\x00\x01\x00\x00\x00\x11\x01\x04\xf9\x01\x00\x00\x00\x74\x01\x00\x00\x15\x01"
+        "\x03\x00\x01\x00\x00\x00\x41\x00\x00\x00\x16\x01\x03\x00\x01\x00\x00\x00\x0c\x00\x00\x00\x17\x01"
+        "\x04\x00\x01\x00\x00\x00\x2d\x00\x00\x00\x1c\x01\x03\x00\x01\x00\x00\x00\x01\x00\x00\x00\x3d\x01"
+        "\x03\x00\x01\x00\x00\x00\x02\x00\x00\x00\x53\x01\x03\x00\x01\x00\x00\x00\x01\x00\x00\xc7\x00\x0e"
+        "\x83\x0c\x00\x03\x00\x00\x00\xce\x00\x00\x00\x82\x84\x0e\x83\x0c\x00\x03\x00\x00\x00\xce\x00\x00"
+        "\x00\x82\x84\x0c\x00\x06\x00\x0c\x00\x06\x00\x00\x00\xe6\x00\x00\x00\xaf\x87\x03\x00\xb0\x38\x24"
+        "\x16\x0c\x5b\x83\x42\x60\xaa\xb8\x54\x00\x00\xe6\x00\x00\x00\xaf\x87\x03\x00\xb0\x38\x24\x16\x0c"
+        "\x5b\x83\x42\x60\xaa\xb8\x54\x35\xf7\x0d\x85\x12\xe2\x10\x94\xdc\x00\x35\xee\xf7\x0d\x45\x85\x12"
+        "\xe2\x10\x94\xdc\x00\xee\x45\x01\x01";
+    TTempDir dir;
+    const std::string path = dir.Write("forged.tif", std::string(bytes, sizeof bytes - 1));
+    TGdalBand band;
+    std::string why;
+    EXPECT_FALSE(ReadRasterBand(path, 1, band, &why));
+    EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
+    EXPECT_EQ(band.Raster, nullptr);
+}
+
+// Named .tif, the bytes of an XML description GDAL would follow to other
+// files: read as a TIFF only, so refused as no raster.
+TEST(GdalBand, ATifNameIsReadAsATiffOnly)
+{
+    TTempDir dir;
+    MakeRaster(dir.File("real.tif"), 2, 2, {{}});
+    const std::string vrt = "<VRTDataset rasterXSize=\"2\" rasterYSize=\"2\">"
+                            "<VRTRasterBand dataType=\"Byte\" band=\"1\">"
+                            "<SimpleSource><SourceFilename relativeToVRT=\"1\">real.tif</SourceFilename>"
+                            "<SourceBand>1</SourceBand></SimpleSource></VRTRasterBand></VRTDataset>";
+    const std::string path = dir.Write("scene.tif", vrt);
+    std::string why;
+    EXPECT_FALSE(InspectRasterFile(path, &why).has_value());
+    EXPECT_NE(why.find("not a raster file"), std::string::npos) << why;
+    // Nor is the description read under its own name: it may name any file
+    // (a FIFO, a device) by an absolute path, or a server, past every check
+    // made on the file chosen. So may the other formats that describe rasters
+    // held elsewhere.
+    const std::string absolute = "<VRTDataset rasterXSize=\"2\" rasterYSize=\"2\">"
+                                 "<VRTRasterBand dataType=\"Byte\" band=\"1\">"
+                                 "<SimpleSource><SourceFilename>" + dir.File("real.tif") + "</SourceFilename>"
+                                 "<SourceBand>1</SourceBand></SimpleSource></VRTRasterBand></VRTDataset>";
+    const std::string wms = "<GDAL_WMS><Service name=\"TMS\"><ServerUrl>http://127.0.0.1:9/${z}/${x}/${y}.png"
+                            "</ServerUrl></Service><DataWindow><UpperLeftX>0</UpperLeftX><UpperLeftY>0</UpperLeftY>"
+                            "<LowerRightX>2</LowerRightX><LowerRightY>2</LowerRightY><SizeX>2</SizeX><SizeY>2</SizeY>"
+                            "</DataWindow><BandsCount>1</BandsCount></GDAL_WMS>";
+    for (const auto& [name, text] : {std::pair{"scene.vrt", vrt}, {"absolute.vrt", absolute}, {"map.xml", wms}}) {
+        SCOPED_TRACE(name);
+        TGdalBand band;
+        EXPECT_FALSE(ReadRasterBand(dir.Write(name, text), 1, band, &why));
+        EXPECT_NE(why.find("not a raster file"), std::string::npos) << why;
+    }
 }
 
 }  // namespace
