@@ -11,9 +11,11 @@
 # When gdal_translate is at hand (gdal-bin), the same run then makes bands 3
 # and 4 into single-band GeoTIFFs with a UTM georeferencing, once uncompressed
 # and once DEFLATE-compressed, and times the NDVI written as an 8-bit GeoTIFF
-# against the raw-to-raw NDVI, all in one hyperfine group. Two more commands
-# of that group split the cost: GeoTIFF bands in with a raw image out (reading
-# only), and raw bands in with a GeoTIFF out (writing only). Their peak memory
+# against the raw-to-raw NDVI, all in one hyperfine group: uncompressed bands
+# to an uncompressed GeoTIFF (--compress none), and DEFLATE bands to the
+# default DEFLATE GeoTIFF. Three more commands of that group split the cost:
+# GeoTIFF bands in with a raw image out (reading only), and raw bands in with
+# an uncompressed or a DEFLATE GeoTIFF out (writing only). Their peak memory
 # is set against the pixel bytes in and out (3 x SIZE^2), whatever the files'
 # size on disk.
 #
@@ -132,19 +134,21 @@ for k in 3 4; do
     rm -f "$work/b$k.hdr" "$work/b$k.raw.aux.xml"
 done
 
-# name|band 3|band 4|output
+# name|band 3|band 4|output|more options
 geotiff_runs=(
-    "raw|b3.raw|b4.raw|ndvi.raw"
-    "tif|b3.plain.tif|b4.plain.tif|ndvi.tif"
-    "deflate|b3.deflate.tif|b4.deflate.tif|ndvi.tif"
-    "tif-read|b3.plain.tif|b4.plain.tif|ndvi.raw"
-    "tif-write|b3.raw|b4.raw|ndvi.tif"
+    "raw|b3.raw|b4.raw|ndvi.raw|"
+    "tif|b3.plain.tif|b4.plain.tif|ndvi.tif|--compress none"
+    "deflate|b3.deflate.tif|b4.deflate.tif|ndvi.tif|"
+    "tif-read|b3.plain.tif|b4.plain.tif|ndvi.raw|"
+    "tif-write|b3.raw|b4.raw|ndvi.tif|--compress none"
+    "defl-write|b3.raw|b4.raw|ndvi.tif|"
 )
 geotiff_args() {
-    local b3 b4 out
-    IFS='|' read -r _ b3 b4 out <<< "$1"
+    local b3 b4 out more
+    IFS='|' read -r _ b3 b4 out more <<< "$1"
+    # shellcheck disable=SC2086
     printf '%s\n' "$cli" index --family landsat --band "3=$work/$b3" --band "4=$work/$b4" \
-        --index ndvi --output "$work/$out"
+        --index ndvi --output "$work/$out" $more
 }
 hyperfine_cmds=()
 for run in "${geotiff_runs[@]}"; do
@@ -166,6 +170,7 @@ for run in "${geotiff_runs[@]}"; do
         printf "%-9s %7.1f %8.2fx %9.1f %9.1f %8.2fx\n", n, c * 1000, c / r,
                p * 1024 / 1048576, b / 1048576, p * 1024 / b }'
 done
-echo "tif: GeoTIFF bands in, GeoTIFF out; deflate: the same with DEFLATE bands;"
-echo "tif-read: GeoTIFF in, raw out; tif-write: raw in, GeoTIFF out"
+echo "tif: GeoTIFF bands in, uncompressed GeoTIFF out; deflate: DEFLATE bands in, DEFLATE out;"
+echo "tif-read: GeoTIFF in, raw out; tif-write: raw in, uncompressed GeoTIFF out;"
+echo "defl-write: raw in, DEFLATE GeoTIFF out"
 echo "targets: tif time/raw <= 1.30x; peak/(in+out) <= 1.50x"

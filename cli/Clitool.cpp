@@ -47,7 +47,7 @@ std::string HelpText()
     "                    --band K=FILE [--band K=FILE ...]\n"
     "                    --index ") + IndexNameList("|", "|") + "\n"
     "                    [--coefficient C] [--L VALUE] [--size LINESxCOLUMNS]\n"
-    "                    --output FILE [--float]\n"
+    "                    --output FILE [--float] [--compress deflate|none]\n"
     "  veridan-cli histogram FILE[:N] [--size LINESxCOLUMNS] [--output FILE]\n"
     "  veridan-cli graytones FILE[:N] [--size LINESxCOLUMNS]\n"
     "  veridan-cli --help | --version\n"
@@ -70,6 +70,8 @@ std::string HelpText()
     "               values, or with --float the index values themselves as\n"
     "               32-bit floats (NaN where the formula has no value); either\n"
     "               way it prints \"range MIN MAX\", the values it scaled from.\n"
+    "  --compress deflate|none  how a GeoTIFF output stores its tiles: deflate\n"
+    "               (the default) makes smaller files, none writes faster.\n"
     "histogram  prints the 256 counts of a band's gray tones, one a line, or\n"
     "           writes them to the --output file (name used as given).\n"
     "graytones  prints the number of distinct gray tones of a band.\n"
@@ -262,6 +264,18 @@ std::optional<TRasterSize> SizeOption(const TParsed& parsed)
                   " columns is not a valid band size";
     if (!problem.empty()) throw TUsageError{"option --size " + *text + ": " + problem};
     return TRasterSize{*lines, *columns};
+}
+
+// How a GeoTIFF output is stored; given for any other output, it would be
+// silently ignored, and more likely means a mistyped --output.
+TGeoTiffCompression CompressionOption(const TParsed& parsed, bool tiffOutput)
+{
+    const std::optional<std::string> text = Single(parsed, "--compress");
+    if (!text) return TGeoTiffCompression::Deflate;
+    if (!tiffOutput) throw TUsageError{"option --compress applies to a GeoTIFF: --output must end in .tif or .tiff"};
+    if (Lower(*text) == "deflate") return TGeoTiffCompression::Deflate;
+    if (Lower(*text) == "none") return TGeoTiffCompression::None;
+    throw TUsageError{"unknown --compress \"" + *text + "\" (deflate or none)"};
 }
 
 std::string OutputOption(const TParsed& parsed, bool required)
@@ -712,7 +726,8 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
                                  {"--L", false},
                                  {"--size", false},
                                  {"--output", false},
-                                 {"--float", false, true}});
+                                 {"--float", false, true},
+                                 {"--compress", false}});
     if (parsed.Help) {
         out << HelpText();
         FlushOrFail(out);
@@ -738,6 +753,7 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     const bool floatOutput = Single(parsed, "--float").has_value();
     if (floatOutput && !tiffOutput)
         throw TUsageError{"option --float writes a GeoTIFF: --output must end in .tif or .tiff"};
+    const TGeoTiffCompression compression = CompressionOption(parsed, tiffOutput);
     const bool bitmapOutput = EndsWithBmp(output);
     const bool singleOutput = bitmapOutput || tiffOutput;
     const std::string descriptor = singleOutput ? std::string() : DescriptorPathFor(output);
@@ -808,11 +824,11 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     read.clear();
 
     if (floatOutput) {
-        if (!WriteFloatGeoTiff(output, *values, georef, &why))
+        if (!WriteFloatGeoTiff(output, *values, georef, compression, &why))
             throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
     } else if (tiffOutput) {
         // A gray tone t stands for the index values from offset + scale * t on.
-        if (!WriteByteGeoTiff(output, *image, georef, scale.RangeMin, scale.ScaleRange / 254.0, &why))
+        if (!WriteByteGeoTiff(output, *image, georef, scale.RangeMin, scale.ScaleRange / 254.0, compression, &why))
             throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
     } else if (bitmapOutput) {
         std::string why;

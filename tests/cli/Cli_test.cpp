@@ -1198,7 +1198,8 @@ TEST_F(CliTest, HelpAndVersion)
         EXPECT_EQ(run.Err, "");
         for (const char* part : {"veridan-cli index", "--family landsat|spot123|spot45|ikonos", "--band K=FILE",
                                  "bi|b|sbi|ci|rvi|ndvi|savi|dvi|ndwi|ndbi", "--coefficient", "--L", "--size",
-                                 "veridan-cli histogram FILE", "veridan-cli graytones FILE", "Exit status"})
+                                 "veridan-cli histogram FILE", "veridan-cli graytones FILE", "--compress deflate|none",
+                                 "Exit status"})
             EXPECT_NE(run.Out.find(part), std::string::npos) << part;
     }
     const TRun run = RunCli({"--version"});
@@ -1461,6 +1462,14 @@ TEST_F(CliTest, BandsOfAMultiBandGeoTiff)
         }
     }
     EXPECT_EQ(RunCli({"histogram", tif + ":2"}).Out, HistogramOf({{7, 4}, {9, 2}}));
+    // A file of one band is that band, named with its number or without.
+    const std::string one = Dir.File("one.tif");
+    WriteTiff(one, 2, 3, GDT_Byte, {AsReals(bands[1])});
+    for (const std::string& name : {one, one + ":1"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RunCli({"histogram", name}).Out, HistogramOf({{7, 4}, {9, 2}}));
+        EXPECT_EQ(RunCli({"graytones", name}).Out, " 2 gray tones in the Original Image \n");
+    }
 
     struct TCase {
         std::vector<std::string> Args;
@@ -1533,6 +1542,11 @@ TEST_F(CliTest, GeoTiffRefusals)
     std::filesystem::create_directory(Dir.File("sub"));
     cases[cases.size() - 2].Args.push_back("--float");
     cases.back().Args.push_back("--float=yes");
+    std::vector<std::string> compressRaw = ndvi(b3, b4, Dir.File("out.raw")), compressZip = ndvi(b3, b4, out);
+    compressRaw.insert(compressRaw.end(), {"--compress", "none"});
+    compressZip.insert(compressZip.end(), {"--compress", "zip"});
+    cases.push_back({compressRaw, 2, "option --compress applies to a GeoTIFF"});
+    cases.push_back({compressZip, 2, "unknown --compress \"zip\" (deflate or none)"});
     const std::map<std::string, std::string> before = Snapshot(Dir.Path());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Says);
@@ -1550,4 +1564,84 @@ TEST_F(CliTest, GeoTiffRefusals)
     const TRun mixed = RunCli(ndvi(bare, b4, out));
     ASSERT_EQ(mixed.Status, 0) << mixed.Err;
     EXPECT_EQ(ReadTiff(out).Transform, UtmTransform);
+}
+
+// DEFLATE by default, uncompressed with --compress none (any case), tiled
+// either way, and the same gray tones or values in both.
+TEST_F(CliTest, CompressChoosesHowAGeoTiffOutputIsStored)
+{
+    std::vector<double> red, nir;
+    for (int p = 0; p < 300 * 280; ++p) {
+        red.push_back((p * 7 + p / 300) % 256);
+        nir.push_back(1 + (p * 13 + 5) % 255);
+    }
+    const std::string b3 = Dir.File("b3.tif"), b4 = Dir.File("b4.tif");
+    WriteTiff(b3, 280, 300, GDT_Byte, {red});
+    WriteTiff(b4, 280, 300, GDT_Byte, {nir});
+    struct TStored {
+        std::string Compression;
+        int BlockColumns = 0, BlockLines = 0;
+    };
+    auto stored = [](const std::string& path) {
+        TStored result;
+        GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+        EXPECT_NE(ds, nullptr) << path;
+        if (!ds) return result;
+        if (const char* c = GDALGetMetadataItem(ds, "COMPRESSION", "IMAGE_STRUCTURE")) result.Compression = c;
+        GDALGetBlockSize(GDALGetRasterBand(ds, 1), &result.BlockColumns, &result.BlockLines);
+        GDALClose(ds);
+        return result;
+    };
+    for (const bool asFloat : {false, true}) {
+        SCOPED_TRACE(asFloat ? "float" : "gray tones");
+        std::map<std::string, TTiffRead> written;
+        for (const char* choice : {"", "none", "NONE", "deflate"}) {
+            SCOPED_TRACE(choice);
+            const std::string out = Dir.File(std::string("ndvi-") + choice + ".tif");
+            std::vector<std::string> args = {"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4,
+                                             "--index", "ndvi", "--output", out};
+            if (*choice) args.insert(args.end(), {"--compress", choice});
+            if (asFloat) args.push_back("--float");
+            const TRun run = RunCli(args);
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            const TStored how = stored(out);
+            EXPECT_EQ(how.Compression, *choice == 'n' || *choice == 'N' ? "" : "DEFLATE");
+            EXPECT_EQ(how.BlockColumns, 256);
+            EXPECT_EQ(how.BlockLines, 256);
+            written[choice] = ReadTiff(out);
+        }
+        for (const char* choice : {"none", "NONE", "deflate"}) {
+            EXPECT_EQ(written[choice].Type, written[""].Type);
+            EXPECT_EQ(written[choice].Transform, UtmTransform);
+            // No NaN to compare here: the near infrared band is never 0.
+            EXPECT_EQ(written[choice].Pixels, written[""].Pixels) << choice;
+        }
+    }
+}
+
+// GDAL looks for sidecar files by name (x.tif.aux.xml, x.tfw, x.tif.ovr, ...);
+// a FIFO at one of them would block it forever. They are passed over as if
+// absent, and the bands read.
+TEST_F(CliTest, GeoTiffSidecarsThatAreNotRegularFilesArePassedOver)
+{
+    const std::string b3 = Dir.File("b3.tif"), b4 = Dir.File("b4.tif");
+    WriteTiff(b3, 1, 4, GDT_Byte, {{30, 20, 0, 10}});
+    WriteTiff(b4, 1, 4, GDT_Byte, {{10, 20, 0, 30}});
+    TRunOptions options;
+    for (const char* name :
+         {"b3.tif.aux.xml", "b3.tif.aux", "b3.tfw", "b3.tif.msk", "b4.tif.ovr", "b4.IMD", "b4_MTL.txt"}) {
+        ASSERT_EQ(::mkfifo(Dir.File(name).c_str(), 0644), 0) << name;
+        options.Fifos.push_back(Dir.File(name));
+    }
+    const std::string out = Dir.File("ndvi.tif");
+    const TRun index = RunCli(
+        {"index", "--family", "landsat", "--band", "3=" + b3, "--band", "4=" + b4, "--index", "ndvi", "--output", out},
+        options);
+    EXPECT_FALSE(index.OpenedFifo) << "the tool opened a FIFO and would have waited on it";
+    ASSERT_EQ(index.Status, 0) << index.Err;
+    EXPECT_EQ(index.Out, "range -0.5 0.5\n");
+    EXPECT_EQ(ReadTiff(out).Transform, UtmTransform);
+    const TRun histogram = RunCli({"histogram", b3}, options);
+    EXPECT_FALSE(histogram.OpenedFifo);
+    EXPECT_EQ(histogram.Out, HistogramOf({{0, 1}, {10, 1}, {20, 1}, {30, 1}}));
 }

@@ -652,7 +652,8 @@ TEST_F(TGeoTiffOpenTest, FilesGdalRefusesOrCannotReadAreReportedAndTheDialogCome
         // Not one band of it can be loaded: refused for its type, no band asked for.
         {MakeGeoTiff(Dir.File("u16stack.tif"), u16Stack, StackTone), 3, "UInt16 bands are not supported"},
         {MakeGeoTiff(Dir.File("float.tif"), float32, StackTone), 4, "Float32 bands are not supported"},
-        {Dir.Write("cut.tif", whole.substr(0, whole.size() / 2)), 3, "cannot be read"},
+        // Cut in half: found short before a pixel is read.
+        {Dir.Write("cut.tif", whole.substr(0, whole.size() / 2)), 3, "but its header describes"},
         {Dir.Write("header.tif", whole.substr(0, 100)), 3, "not a raster file"},
         {Dir.Write("notes.tif", "field trip 12 June: clouds over the east half\n"), 3, "not a raster file"},
         // Under "All GDAL Rasters" a raw band is offered to GDAL, which knows no such file.
