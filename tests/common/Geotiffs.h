@@ -28,15 +28,15 @@ struct TGeoTiffSpec {
 // Pixel (column, line) of band `band` (1-based).
 using TToneRule = uint8_t (*)(int band, int column, int line);
 
-// The georeferencing a file made from `spec` carries.
-inline TGeoref GeorefOf(const TGeoTiffSpec& spec)
+// The georeferencing a file made from `layout` carries.
+inline TGeoref GeorefOf(const TGeoTiffSpec& layout)
 {
     TGeoref georef;
-    if (!spec.Epsg) return georef;
+    if (!layout.Epsg) return georef;
     georef.HasTransform = true;
-    georef.Transform = spec.Transform;
+    georef.Transform = layout.Transform;
     OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    if (OSRImportFromEPSG(srs, spec.Epsg) == OGRERR_NONE) {
+    if (OSRImportFromEPSG(srs, layout.Epsg) == OGRERR_NONE) {
         char* wkt = nullptr;
         OSRExportToWkt(srs, &wkt);
         georef.Wkt = wkt ? wkt : "";
@@ -46,31 +46,31 @@ inline TGeoref GeorefOf(const TGeoTiffSpec& spec)
     return georef;
 }
 
-inline std::string MakeGeoTiff(const std::string& path, const TGeoTiffSpec& spec, TToneRule tone)
+inline std::string MakeGeoTiff(const std::string& path, const TGeoTiffSpec& layout, TToneRule tone)
 {
     GDALAllRegister();
-    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), spec.Columns, spec.Lines, spec.Bands,
-                                      spec.Type, nullptr);
+    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), layout.Columns, layout.Lines, layout.Bands,
+                                      layout.Type, nullptr);
     EXPECT_NE(dataset, nullptr) << path;
     if (!dataset) return path;
-    const TGeoref georef = GeorefOf(spec);
+    const TGeoref georef = GeorefOf(layout);
     if (georef.HasTransform) {
         double transform[6];
         std::copy(georef.Transform.begin(), georef.Transform.end(), transform);
         GDALSetGeoTransform(dataset, transform);
         GDALSetProjection(dataset, georef.Wkt.c_str());
     }
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(spec.Columns) * spec.Lines);
-    for (int b = 1; b <= spec.Bands; ++b) {
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(layout.Columns) * layout.Lines);
+    for (int b = 1; b <= layout.Bands; ++b) {
         GDALRasterBandH band = GDALGetRasterBand(dataset, b);
-        for (int line = 0; line < spec.Lines; ++line)
-            for (int column = 0; column < spec.Columns; ++column)
-                pixels[static_cast<std::size_t>(line) * spec.Columns + column] = tone(b, column, line);
+        for (int line = 0; line < layout.Lines; ++line)
+            for (int column = 0; column < layout.Columns; ++column)
+                pixels[static_cast<std::size_t>(line) * layout.Columns + column] = tone(b, column, line);
         // GDAL widens the bytes to the file's type.
-        EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, 0, spec.Columns, spec.Lines, pixels.data(), spec.Columns, spec.Lines,
+        EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, 0, layout.Columns, layout.Lines, pixels.data(), layout.Columns, layout.Lines,
                                GDT_Byte, 0, 0),
                   CE_None);
-        if (b <= static_cast<int>(spec.Descriptions.size())) GDALSetDescription(band, spec.Descriptions[b - 1].c_str());
+        if (b <= static_cast<int>(layout.Descriptions.size())) GDALSetDescription(band, layout.Descriptions[b - 1].c_str());
     }
     GDALClose(dataset);
     return path;

@@ -41,9 +41,9 @@ TEST_F(TGrayTonesTest, CountsTheDistinctTonesOfTheBandOnShow)
 TEST_F(TGrayTonesTest, ABandOfAGeoTiffIsCountedAndDrawnLikeARawOne)
 {
     // Band 1 a single tone, band 2 every tone once: whichever band is counted shows.
-    const TGeoTiffSpec spec{.Lines = 16, .Columns = 16, .Bands = 2};
+    const TGeoTiffSpec layout{.Lines = 16, .Columns = 16, .Bands = 2};
     std::filesystem::create_directory(Dir.File("scene"));
-    const std::string stack = MakeGeoTiff(Dir.File("scene/stack.tif"), spec, [](int band, int column, int line) {
+    const std::string stack = MakeGeoTiff(Dir.File("scene/stack.tif"), layout, [](int band, int column, int line) {
         return band == 1 ? uint8_t{200} : EveryTone(column, line);
     });
     ScriptOpen(1, {{1, stack, 3}});

@@ -479,11 +479,11 @@ uint8_t StackTone(int band, int column, int line) { return static_cast<uint8_t>(
 uint8_t RedTone(int, int column, int line) { return static_cast<uint8_t>(3 * column + line); }
 uint8_t NirTone(int, int column, int line) { return static_cast<uint8_t>(255 - column - 2 * line); }
 
-std::vector<uint8_t> Pixels(const TGeoTiffSpec& spec, TToneRule tone, int band = 1)
+std::vector<uint8_t> Pixels(const TGeoTiffSpec& layout, TToneRule tone, int band = 1)
 {
     std::vector<uint8_t> pixels;
-    for (int line = 0; line < spec.Lines; ++line)
-        for (int column = 0; column < spec.Columns; ++column) pixels.push_back(tone(band, column, line));
+    for (int line = 0; line < layout.Lines; ++line)
+        for (int column = 0; column < layout.Columns; ++column) pixels.push_back(tone(band, column, line));
     return pixels;
 }
 
@@ -534,12 +534,12 @@ protected:
 
 TEST_F(TGeoTiffOpenTest, AGeoreferencedPairLoadsPixelForPixelLikeTheSameBandsAsRaw)
 {
-    const TGeoTiffSpec spec{.Lines = 40, .Columns = 70};
+    const TGeoTiffSpec layout{.Lines = 40, .Columns = 70};
     const std::string folder = Folder("tif");
-    const std::string red = MakeGeoTiff(folder + "/red.tif", spec, RedTone);
-    const std::string nir = MakeGeoTiff(folder + "/nir.TIFF", spec, NirTone);
-    OpenFrom(1, {{3, RawBand("red.raw", 40, 70, Pixels(spec, RedTone))},
-                 {4, RawBand("nir.raw", 40, 70, Pixels(spec, NirTone))}});
+    const std::string red = MakeGeoTiff(folder + "/red.tif", layout, RedTone);
+    const std::string nir = MakeGeoTiff(folder + "/nir.TIFF", layout, NirTone);
+    OpenFrom(1, {{3, RawBand("red.raw", 40, 70, Pixels(layout, RedTone))},
+                 {4, RawBand("nir.raw", 40, 70, Pixels(layout, NirTone))}});
     const std::shared_ptr<TByteRaster> rawRed = MainForm->BandRaster[3], rawNir = MainForm->BandRaster[4];
     ASSERT_TRUE(rawRed && rawNir);
     EXPECT_TRUE(MainForm->Georef.Empty());
@@ -564,8 +564,8 @@ TEST_F(TGeoTiffOpenTest, AGeoreferencedPairLoadsPixelForPixelLikeTheSameBandsAsR
     EXPECT_EQ(m.BandCount, 2);
     EXPECT_TRUE(m.HasRed && m.HasNearInfraRed);
 
-    EXPECT_TRUE(m.Georef == GeorefOf(spec)) << GeorefText(m.Georef);
-    EXPECT_EQ(m.Georef.Transform, spec.Transform);
+    EXPECT_TRUE(m.Georef == GeorefOf(layout)) << GeorefText(m.Georef);
+    EXPECT_EQ(m.Georef.Transform, layout.Transform);
     // A file of one band is that band: no band number in the caption.
     EXPECT_EQ(ImageForm->Caption(), QString::fromStdString(" BAND 4. [Near-InfraRed] - " + nir));
     EXPECT_EQ(ImageForm->SlotCaption[3], QString::fromStdString(" BAND 3. [Red] - " + red));
@@ -577,8 +577,8 @@ TEST_F(TGeoTiffOpenTest, AGeoreferencedPairLoadsPixelForPixelLikeTheSameBandsAsR
 
 TEST_F(TGeoTiffOpenTest, TheBandOfAStackedFileIsChosenInItsDialog)
 {
-    const TGeoTiffSpec spec{.Bands = 3, .Descriptions = {"blue", "", "red"}};
-    const std::string stack = MakeGeoTiff(Dir.File("stack.tif"), spec, StackTone);
+    const TGeoTiffSpec layout{.Bands = 3, .Descriptions = {"blue", "", "red"}};
+    const std::string stack = MakeGeoTiff(Dir.File("stack.tif"), layout, StackTone);
     ScriptSelection(1, {1, 2});
     Driver.File(FileDialogName(1, 1), QString::fromStdString(stack), 3);
     Driver.Dialog("BandChoiceForm", [](QDialog& d) {
@@ -595,13 +595,13 @@ TEST_F(TGeoTiffOpenTest, TheBandOfAStackedFileIsChosenInItsDialog)
     const TMainForm& m = *MainForm;
     EXPECT_TRUE(Driver.Messages.empty());
     ASSERT_TRUE(m.BandRaster[1] && m.BandRaster[2]);
-    EXPECT_EQ(Pixels(*m.BandRaster[1]), Pixels(spec, StackTone, 3));
-    EXPECT_EQ(Pixels(*m.BandRaster[2]), Pixels(spec, StackTone, 2));
+    EXPECT_EQ(Pixels(*m.BandRaster[1]), Pixels(layout, StackTone, 3));
+    EXPECT_EQ(Pixels(*m.BandRaster[2]), Pixels(layout, StackTone, 2));
     EXPECT_EQ(ImageForm->SlotCaption[1], QString::fromStdString(" BAND 1. [Blue] - " + stack + " (band 3)"));
     EXPECT_EQ(ImageForm->Caption(), QString::fromStdString(" BAND 2. [Green] - " + stack + " (band 2)"));
     EXPECT_EQ(m.BandFile[1], stack);
     EXPECT_EQ(m.BandCount, 2);
-    EXPECT_TRUE(m.Georef == GeorefOf(spec));
+    EXPECT_TRUE(m.Georef == GeorefOf(layout));
 
     // Cancel, or the close box, goes back to the file dialog with nothing
     // loaded; cancelling that too leaves the set as it was.
@@ -620,7 +620,7 @@ TEST_F(TGeoTiffOpenTest, TheBandOfAStackedFileIsChosenInItsDialog)
     EXPECT_FALSE(m.HasRed);
     EXPECT_EQ(m.BandCount, 2);
     EXPECT_EQ(m.BandOrder[2], 2);
-    EXPECT_EQ(Pixels(*m.BandRaster[1]), Pixels(spec, StackTone, 3));
+    EXPECT_EQ(Pixels(*m.BandRaster[1]), Pixels(layout, StackTone, 3));
     EXPECT_EQ(ImageForm->Caption(), QString::fromStdString(" BAND 2. [Green] - " + stack + " (band 2)"));
     EXPECT_EQ(ScreenCursor(), crArrow);
 }
@@ -758,19 +758,19 @@ TEST_F(TGeoTiffOpenTest, BandsWithoutGeoreferencingSitWithGeoreferencedOnes)
 
 TEST_F(TGeoTiffOpenTest, OnlyACompletedOpenReplacesTheGeoreferencing)
 {
-    const TGeoTiffSpec spec;
-    OpenFrom(1, {{1, MakeGeoTiff(Dir.File("a.tif"), spec, StackTone), 3}});
-    ASSERT_TRUE(MainForm->Georef == GeorefOf(spec));
+    const TGeoTiffSpec layout;
+    OpenFrom(1, {{1, MakeGeoTiff(Dir.File("a.tif"), layout, StackTone), 3}});
+    ASSERT_TRUE(MainForm->Georef == GeorefOf(layout));
 
     // Nothing loaded: every file dialog cancelled, or every file refused.
     ScriptOpen(2, {{1, ""}, {2, ""}});
     MainForm->OpenClick();
-    EXPECT_TRUE(MainForm->Georef == GeorefOf(spec));
+    EXPECT_TRUE(MainForm->Georef == GeorefOf(layout));
     ScriptOpen(2, {{1, Dir.Write("notes.tif", "not a raster")}});
     Driver.CancelFile(FileDialogName(2, 1));
     MainForm->OpenClick();
     EXPECT_EQ(Driver.Messages.size(), 1u);
-    EXPECT_TRUE(MainForm->Georef == GeorefOf(spec));
+    EXPECT_TRUE(MainForm->Georef == GeorefOf(layout));
     EXPECT_EQ(MainForm->BandCount, 1);
 
     // A set of raw bands lies nowhere: the earlier set's place is not kept.
