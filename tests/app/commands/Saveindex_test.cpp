@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "Gdalband.h"
+#include "Geotiffs.h"
 #include "Indexmath.h"
 
 #include <QAction>
@@ -79,18 +80,7 @@ protected:
 // WGS 84 / UTM zone 31N, origin (500000, 4600000), 30 m pixels.
 TGeoref Utm31()
 {
-    TGeoref georef;
-    georef.HasTransform = true;
-    georef.Transform = {500000, 30, 0, 4600000, 0, -30};
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    if (OSRImportFromEPSG(srs, 32631) == OGRERR_NONE) {
-        char* wkt = nullptr;
-        OSRExportToWkt(srs, &wkt);
-        georef.Wkt = wkt ? wkt : "";
-        CPLFree(wkt);
-    }
-    OSRDestroySpatialReference(srs);
-    return georef;
+    return GeorefOf(TGeoTiffSpec{});
 }
 
 // A saved GeoTIFF as GDAL reads it.
