@@ -1,0 +1,226 @@
+// veridan-cli index: one spectral index from the bands of one scene.
+#include "Clicommands.h"
+
+#include "Bands.h"
+#include "Clibands.h"
+#include "Clioutputs.h"
+#include "Gdalband.h"
+#include "Indexmath.h"
+#include "Rawband.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+struct TFamilyName {
+    const char* Option;
+    const char* Title;
+    TSatelliteFamily Family;
+};
+constexpr TFamilyName FamilyNames[] = {
+    {"landsat", "Landsat TM", LandsatTM},
+    {"spot123", "SPOT 1/2/3", Spot123},
+    {"spot45", "SPOT 4/5", Spot45},
+    {"ikonos", "IKONOS", Ikonos},
+};
+
+const TFamilyName& ParseFamily(const std::string& text)
+{
+    for (const TFamilyName& name : FamilyNames)
+        if (Lower(text) == name.Option) return name;
+    throw TUsageError{"unknown --family \"" + text + "\" (landsat, spot123, spot45 or ikonos)"};
+}
+
+std::string IndexChoices()
+{
+    return "(" + IndexNameList(", ", " or ") + ")";
+}
+
+const TIndexInfo& ParseIndex(const std::string& text)
+{
+    const TIndexInfo* index = IndexInfoOf(IndexCodeOfName(text));
+    if (!index) throw TUsageError{"unknown --index \"" + text + "\" " + IndexChoices()};
+    return *index;
+}
+
+// The option of each parameter an index can take.
+struct TParamOption {
+    TIndexParam Param;
+    const char* Option;
+};
+constexpr TParamOption ParamOptions[] = {
+    {TIndexParam::Coefficient, "--coefficient"},
+    {TIndexParam::LFactor, "--L"},
+};
+
+struct TBandArg {
+    int Slot;
+    std::string Path;
+    int32_t Number = 0;  // the band of a GeoTIFF, 0 when not named
+};
+
+std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& family)
+{
+    std::vector<TBandArg> bands;
+    const int count = FamilyBandCount(family.Family);
+    for (const auto& [name, value] : parsed.Options) {
+        if (name != "--band") continue;
+        const std::string::size_type eq = value.find('=');
+        std::optional<int32_t> slot;
+        if (eq != std::string::npos) slot = WholeCount(std::string_view(value).substr(0, eq));
+        if (!slot || eq + 1 >= value.size())
+            throw TUsageError{"option --band needs K=FILE (band number, \"=\", file name), not \"" + value + "\""};
+        if (*slot < 1 || *slot > count)
+            throw TUsageError{"--band " + value + ": " + family.Title + " has bands 1 to " + std::to_string(count)};
+        for (const TBandArg& band : bands)
+            if (band.Slot == *slot) throw TUsageError{"band " + std::to_string(*slot) + " is given twice"};
+        const TBandName file = ParseBandName(value.substr(eq + 1));
+        bands.push_back({*slot, file.Path, file.Number});
+    }
+    if (bands.empty()) throw TUsageError{"missing --band K=FILE (at least one band)"};
+    return bands;
+}
+
+
+}  // namespace
+
+int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    const TParsed parsed = Scan("index", argc, argv,
+                                {{"--family", false},
+                                 {"--band", true},
+                                 {"--index", false},
+                                 {"--coefficient", false},
+                                 {"--L", false},
+                                 {"--size", false},
+                                 {"--output", false},
+                                 {"--float", false, true},
+                                 {"--compress", false}});
+    if (parsed.Help) {
+        out << HelpText();
+        FlushOrFail(out);
+        return CliOk;
+    }
+    NoOperands(parsed, "index");
+    const TFamilyName& family = ParseFamily(Required(parsed, "--family", "(landsat, spot123, spot45 or ikonos)"));
+    const TIndexInfo& index = ParseIndex(Required(parsed, "--index", IndexChoices()));
+    const int code = index.Code;
+    const std::vector<TBandArg> bands = ParseBands(parsed, family);
+    // A parameter the chosen index does not use would be silently ignored;
+    // it is far more likely a mistaken --index.
+    for (const TParamOption& option : ParamOptions)
+        if (index.Param != option.Param && Single(parsed, option.Option))
+            throw TUsageError{std::string("option ") + option.Option + " applies to --index " +
+                              IndexNameTaking(option.Param) + " only"};
+    TIndexParams params;
+    params.Coefficient = RealOption(parsed, "--coefficient", params.Coefficient);
+    params.LFactor = RealOption(parsed, "--L", params.LFactor);
+    const std::optional<TRasterSize> size = SizeOption(parsed);
+    const std::string output = OutputOption(parsed, true);
+    const bool tiffOutput = IsGeoTiffName(output);
+    const bool floatOutput = Single(parsed, "--float").has_value();
+    if (floatOutput && !tiffOutput)
+        throw TUsageError{"option --float writes a GeoTIFF: --output must end in .tif or .tiff"};
+    const TGeoTiffCompression compression = CompressionOption(parsed, tiffOutput);
+    const bool bitmapOutput = EndsWithBmp(output);
+    const bool singleOutput = bitmapOutput || tiffOutput;
+    const std::string descriptor = singleOutput ? std::string() : DescriptorPathFor(output);
+    if (!singleOutput && descriptor == output)
+        throw TUsageError{"--output " + output + ": a raw image cannot be named like its own descriptor (.txt)"};
+
+    // The band check needs only the band numbers, so it refuses a set before
+    // any file is read, with the desktop program's own words.
+    TRoleSet present;
+    for (const TBandArg& band : bands) present.Add(RoleOfBand(family.Family, band.Slot));
+    const TBandCheck check = CheckBands(code, present, static_cast<int>(bands.size()));
+    if (check != TBandCheck::Ok) throw TBandRefusal{BandCheckMessage(check)};
+
+    std::vector<std::string> bandPaths;
+    for (const TBandArg& band : bands) bandPaths.push_back(band.Path);
+    const std::vector<TInputFile> inputs = InputFiles(bandPaths);
+    if (singleOutput)
+        CheckOutputFile(output, inputs);
+    else
+        CheckOutputPair(output, descriptor, inputs);
+
+    std::vector<TBandFile> files;
+    for (const TBandArg& band : bands) files.push_back(ProbeBand(band.Path, band.Number, size));
+    for (const TBandFile& file : files)
+        if (file.Lines != files[0].Lines || file.Columns != files[0].Columns)
+            throw TDataError{file.Path + ": has " + SizeText(file.Lines, file.Columns) + ", but " + files[0].Path +
+                             " has " + SizeText(files[0].Lines, files[0].Columns) + ": all bands must have one size"};
+    // The set lies where its first georeferenced band lies; bands without
+    // georeferencing (raw, bitmap) say nothing against it.
+    const TBandFile* placed = nullptr;
+    for (const TBandFile& file : files) {
+        if (file.Georef.Empty()) continue;
+        if (!placed) {
+            placed = &file;
+        } else if (file.Georef != placed->Georef) {
+            throw TDataError{BandLabel(file) + ": lies at " + GeorefText(file.Georef) + ", but " +
+                             BandLabel(*placed) + " lies at " + GeorefText(placed->Georef) +
+                             ": all bands must lie on one grid"};
+        }
+    }
+    const TGeoref georef = placed ? placed->Georef : TGeoref{};
+    if (bitmapOutput) {
+        const std::string problem = BitmapSizeProblem(files[0].Columns, files[0].Lines);
+        if (!problem.empty()) throw TDataError{output + ": " + problem};
+    }
+    PrintWarnings(files, err);
+
+    // Only the bands the index reads are kept in memory.
+    const TIndexBands used = BandsOf(family.Family, code);
+    std::vector<bool> keep;
+    for (const TBandArg& arg : bands)
+        keep.push_back(std::find(used.Slot, used.Slot + used.Count, arg.Slot) != used.Slot + used.Count);
+    std::vector<TByteRasterPtr> read = ReadBandFiles(files, keep);
+    TBandRasters rasters{};
+    for (std::size_t i = 0; i < bands.size(); ++i) rasters[bands[i].Slot] = read[i].get();
+
+    std::string why;
+    TScale scale;
+    TByteRasterPtr image = ComputeIndexImage(rasters, family.Family, code, params, &why, 0, &scale);
+    if (!image) throw TDataError{std::string("the index cannot be computed: ") + why};
+    TRealRasterPtr values;
+    if (floatOutput) {
+        image.reset();
+        values = ComputeUnscaledImage(rasters, family.Family, code, params, &why);
+        if (!values) throw TDataError{std::string("the index cannot be computed: ") + why};
+    }
+    rasters = {};
+    read.clear();
+
+    if (floatOutput) {
+        if (!WriteFloatGeoTiff(output, *values, georef, compression, &why))
+            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+    } else if (tiffOutput) {
+        // A gray tone t stands for the index values from offset + scale * t on.
+        if (!WriteByteGeoTiff(output, *image, georef, scale.RangeMin, scale.ScaleRange / 254.0, compression, &why))
+            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+    } else if (bitmapOutput) {
+        std::string why;
+        if (WriteBitmap(output, *image, image->Columns(), image->Lines(), &why) != 0)
+            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+    } else {
+        WriteRawOutput(output, descriptor, *image);
+    }
+    // Raw and bitmap runs have always kept standard output empty, and scripts
+    // rely on it; a GeoTIFF run tells the range its values came from.
+    if (tiffOutput) {
+        char line[96];
+        std::snprintf(line, sizeof line, "range %.17g %.17g\n", scale.RangeMin, scale.RangeMax);
+        out << line;
+        FlushOrFail(out);
+    }
+    return CliOk;
+}
+
+}  // namespace cli
