@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,6 +257,66 @@ bool TAtomicFile::Commit()
     return true;
 }
 
+namespace {
+
+// ---- Signals held back while a pair is renamed ----
+//
+// Blocking the signals in this thread alone would not do: a signal sent to
+// the process goes to any thread that does not block it (GDAL's workers, the
+// toolkit's), and its default action ends the whole process. So for the
+// instant of the two renames every thread notes the signal instead of acting
+// on it; then the actions in place before are put back and the noted signal
+// is raised again, to be handled, or to end the process, exactly as it would
+// have been.
+constexpr int HeldSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<int> NotedSignal{0};
+
+extern "C" void NoteSignal(int sig)
+{
+    int none = 0;
+    NotedSignal.compare_exchange_strong(none, sig);  // the first one decides, as it would have
+}
+
+// One pair at a time: a second hold would take the first one's note-taking
+// for the actions to put back, and leave it in place for good.
+std::mutex HoldLock;
+
+class THeldSignals {
+public:
+    THeldSignals() : FLock(HoldLock)
+    {
+        NotedSignal.store(0);
+        struct sigaction note {};
+        note.sa_handler = NoteSignal;
+        sigemptyset(&note.sa_mask);
+        for (int sig : HeldSignals) sigaddset(&note.sa_mask, sig);
+        note.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(HeldSignals); ++i)
+            FHeld[i] = ::sigaction(HeldSignals[i], &note, &FBefore[i]) == 0;
+    }
+    ~THeldSignals()
+    {
+        for (std::size_t i = 0; i < std::size(HeldSignals); ++i)
+            if (FHeld[i]) ::sigaction(HeldSignals[i], &FBefore[i], nullptr);
+        // Raised in this thread, so that it is acted on before WritePair
+        // returns: the caller never goes on as if no signal had come.
+        if (const int sig = NotedSignal.exchange(0)) ::raise(sig);
+    }
+    THeldSignals(const THeldSignals&) = delete;
+    THeldSignals& operator=(const THeldSignals&) = delete;
+
+private:
+    std::lock_guard<std::mutex> FLock;
+    struct sigaction FBefore[std::size(HeldSignals)] {};
+    bool FHeld[std::size(HeldSignals)] = {};
+};
+
+void (*BetweenPairRenames)() = nullptr;
+
+}  // namespace
+
+void atomic_file_testing::SetBetweenPairRenames(void (*hook)()) { BetweenPairRenames = hook; }
+
 TPairWrite WritePair(const std::string& firstPath, const void* firstData, std::size_t firstSize,
                      const std::string& secondPath, const std::string& secondText)
 {
@@ -269,9 +331,13 @@ TPairWrite WritePair(const std::string& firstPath, const void* firstData, std::s
     if (!(second.Open() && second.Write(secondText))) return failed(second);
     if (!first.Prepare()) return failed(first);
     if (!second.Prepare()) return failed(second);
-    if (!first.Commit()) return failed(first);
-    result.FirstReplaced = true;
-    if (!second.Commit()) return failed(second);
+    {
+        const THeldSignals held;
+        if (!first.Commit()) return failed(first);
+        result.FirstReplaced = true;
+        if (BetweenPairRenames) BetweenPairRenames();
+        if (!second.Commit()) return failed(second);
+    }
     result.Ok = true;
     return result;
 }

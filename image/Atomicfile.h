@@ -66,8 +66,20 @@ struct TPairWrite {
     std::string Why;        // the system's reason
     bool FirstReplaced = false;   // true when the failure came after the first rename
 };
+//
+// A signal that would end the process (SIGINT, SIGTERM, SIGHUP) while the two
+// files are renamed is held back until both renames are done, and then acted
+// on as it would have been: a pair is never left half old, half new.
 TPairWrite WritePair(const std::string& firstPath, const void* firstData, std::size_t firstSize,
                      const std::string& secondPath, const std::string& secondText);
+
+// For tests only: when set, called by WritePair between its two renames, so
+// that a test can send a signal at exactly that point without guessing at
+// timing. Null in the programs, where it costs one test of a pointer per
+// pair written.
+namespace atomic_file_testing {
+void SetBetweenPairRenames(void (*hook)());
+}
 
 // For programs that may be interrupted while writing (the command-line tool):
 // SIGINT, SIGTERM and SIGHUP remove every temporary file still open before

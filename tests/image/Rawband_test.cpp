@@ -1,16 +1,21 @@
 #include "Rawband.h"
 
+#include "Atomicfile.h"
 #include "Tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -284,6 +289,68 @@ TEST(RawBand, FailedWriteKeepsTheOlderFile)
     }
     EXPECT_EQ(TTempDir::Read(path), "older");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"index.raw"}));
+}
+
+// The signal a hook below sends between the two renames of a raw pair.
+int SignalBetweenRenames = 0;
+void RaiseBetweenRenames() { ::raise(SignalBetweenRenames); }
+// raise() on a thread of its own goes to that thread alone, which does not
+// block it: as a signal sent to a program with several threads may land.
+void RaiseOnAnotherThread()
+{
+    std::thread([] { ::raise(SignalBetweenRenames); }).join();
+}
+
+// A signal that comes between the image's rename and its descriptor's is
+// acted on only once both are renamed: the process still ends by it (or
+// carries on, when it was ignored), and the pair it leaves is the new one
+// whole, never a new image beside the old descriptor.
+TEST(RawPair, ASignalBetweenTheTwoRenamesWaitsUntilThePairIsWhole)
+{
+    enum class TAction { Default, RemoveTemporaries, Ignore };
+    struct TCase {
+        int Signal;
+        TAction Action;
+        void (*Hook)();
+    };
+    const TCase cases[] = {
+        {SIGTERM, TAction::Default, RaiseBetweenRenames},
+        {SIGINT, TAction::RemoveTemporaries, RaiseBetweenRenames},
+        {SIGHUP, TAction::RemoveTemporaries, RaiseBetweenRenames},
+        {SIGTERM, TAction::Default, RaiseOnAnotherThread},
+        {SIGINT, TAction::RemoveTemporaries, RaiseOnAnotherThread},
+        {SIGHUP, TAction::Ignore, RaiseBetweenRenames},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.Signal)) + (c.Hook == RaiseOnAnotherThread ? " on another thread" : "") +
+                     " action " + std::to_string(static_cast<int>(c.Action)));
+        TTempDir dir;
+        const std::string image = dir.Write("n.raw", std::string("old image"));
+        const std::string descriptor = dir.Write("n.txt", std::string("5\n5\n1\n0\n255\n"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.Action == TAction::RemoveTemporaries) RemoveTemporaryFilesOnSignals();
+            if (c.Action == TAction::Ignore) std::signal(c.Signal, SIG_IGN);
+            SignalBetweenRenames = c.Signal;
+            atomic_file_testing::SetBetweenPairRenames(c.Hook);
+            TByteRaster raster(3, 1);
+            raster[0][0] = 1;
+            raster[0][1] = 2;
+            raster[0][2] = 3;
+            ::_exit(WriteRawPair(image, descriptor, raster).Ok ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.Action == TAction::Ignore) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << status;
+        }
+        EXPECT_EQ(TTempDir::Read(image), std::string("\x01\x02\x03"));
+        EXPECT_EQ(TTempDir::Read(descriptor), "1\n3\n1\n0\n255\n");
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"n.raw", "n.txt"}));
+    }
 }
 
 }  // namespace
