@@ -239,11 +239,35 @@ void TMainForm::SetPanel(int panel, const QString& text)
 {
     QLabel* label = panel == 3 ? MapPanel : panel == 4 ? ValuePanel : StatusPanel[panel];
     label->setText(text);
-    if (panel >= 3 && !text.isEmpty()) ReadOutBar->show();
+    if (panel < 3) return;
+    // The row is there while the pointer is over a pixel that has something
+    // to show in it, and goes again over a pixel that has nothing (a band of
+    // raw files). Between the pixels, past the image, it keeps its place with
+    // its texts emptied: it does not come and go at every crossing of an
+    // image's edge. The pixel panels are set first, so the first one tells
+    // whether the pointer is over a pixel.
+    if (!MapPanel->text().isEmpty() || !ValuePanel->text().isEmpty())
+        ReadOutBar->show();
+    else if (!StatusPanel[0]->text().isEmpty())
+        ReadOutBar->hide();
 }
 
-void TMainForm::OpenClick() { OpenImageSet(); }
-void TMainForm::OpenSpeedButtonClick() { OpenImageSet(); }
+void TMainForm::OpenClick() { OpenCommand(); }
+void TMainForm::OpenSpeedButtonClick() { OpenCommand(); }
+
+void TMainForm::OpenCommand()
+{
+    const auto before = BandRaster;
+    OpenImageSet();
+    // Coordinates left in the row belong to the set before: a new set with
+    // no place on the map has none to show, and the row goes at once rather
+    // than at the pointer's next move. An abandoned Open changes nothing.
+    if (BandRaster != before && !Georef.HasTransform) {
+        MapPanel->clear();
+        ValuePanel->clear();
+        ReadOutBar->hide();
+    }
+}
 void TMainForm::ExitClick() { close(); }
 void TMainForm::ExitSpeedButtonClick() { close(); }
 

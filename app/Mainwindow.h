@@ -112,6 +112,7 @@ public slots:
     void ExitSpeedButtonClick();
 
 private:
+    void OpenCommand();  // Open, then the read-out row as the new set wants it
     QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)());
     QToolButton* ToolButton(const char* name, const QString& hint, const QString& glyph, QSize size,
                             void (TMainForm::*handler)(), bool toggle = false);

@@ -8,15 +8,13 @@
 // reported as ratios to the same paint on a 500 x 500 band: a paint samples
 // only the visible part of the bitmap, so its cost must not follow the image
 // size (target: below 1.5).
-#include "Forms.h"
 #include "Imagewindow.h"
-#include "Mainwindow.h"
 #include "Rawband.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +76,10 @@ public:
 };
 TPaintCounter* PaintCounter = nullptr;
 
+// The band window, in an MDI area of the main frame's size: the view alone,
+// as the program shows it, without the program around it.
+TImageForm* View = nullptr;
+
 template <typename Fn>
 void Timed(benchmark::State& state, const std::string& name, Fn&& fn)
 {
@@ -117,13 +119,13 @@ void BM_LoadAndShow(benchmark::State& state)
             return;
         }
         std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
-        ShowImage(ImageForm, image.get());
+        ShowImage(View, image.get());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         // Releasing the band is not part of loading the next one.
         raster.reset();
         image.reset();
-        ImageForm->DisplayBitmap.reset();
+        View->DisplayBitmap.reset();
         state.ResumeTiming();
     }
     Seconds()["load"] = total / static_cast<double>(state.iterations());
@@ -140,10 +142,10 @@ void Prepare(int32_t side, bool twentyToOne)
         TByteRasterPtr raster = ReadRawBand(BandPath(side), side, side);
         image = TGrayImage::FromRaster(*raster);
     }
-    ShowImage(ImageForm, image.get());
+    ShowImage(View, image.get());
     if (twentyToOne) {
-        ImageForm->ZoomFactor = 19;
-        ImageForm->PaintBoxMouseDown(Qt::LeftButton, 19 * (side / 2), 19 * (side / 2));
+        View->ZoomFactor = 19;
+        View->PaintBoxMouseDown(Qt::LeftButton, 19 * (side / 2), 19 * (side / 2));
     }
     QCoreApplication::processEvents();
 }
@@ -151,16 +153,16 @@ void Prepare(int32_t side, bool twentyToOne)
 void BM_Paint(benchmark::State& state, int32_t side, bool twentyToOne)
 {
     Prepare(side, twentyToOne);
-    if (twentyToOne && ImageForm->ZoomFactor != 20) {
+    if (twentyToOne && View->ZoomFactor != 20) {
         state.SkipWithError("the zoom click did not reach 20:1");
         return;
     }
     const std::string name = std::string(twentyToOne ? "paint 20:1 " : "paint 1:1 ") + std::to_string(side);
     const long before = PaintCounter->Paints;
-    Timed(state, name, [] { PaintImage(ImageForm); });
+    Timed(state, name, [] { PaintImage(View); });
     if (PaintCounter->Paints - before < static_cast<long>(state.iterations()))
         state.SkipWithError("a paint did not reach the paint box");
-    state.counters["viewport_px"] = ImageForm->PaintBox->width() * ImageForm->PaintBox->height();
+    state.counters["viewport_px"] = View->PaintBox->width() * View->PaintBox->height();
 }
 
 }  // namespace
@@ -179,11 +181,13 @@ int main(int argc, char** argv)
     WriteBand(LargeSide);
     WriteBand(SmallSide);
 
-    CreateForms();
-    MainForm->show();
-    MainForm->ZoomSpeedButton->click();
+    QMdiArea area;
+    area.resize(817, 560);
+    View = new TImageForm(&area);
+    area.show();
+    View->SetZoomMode(true);
     PaintCounter = new TPaintCounter;
-    ImageForm->PaintBox->installEventFilter(PaintCounter);
+    View->PaintBox->installEventFilter(PaintCounter);
     QCoreApplication::processEvents();
 
     benchmark::RegisterBenchmark("read/plain_fread", BM_ReadPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -217,12 +221,11 @@ int main(int argc, char** argv)
     ratio("load+show 8000x8000 / fread", "load", "read", 0);
     ratio("paint 1:1 8000x8000 / 500x500", "paint 1:1 8000", "paint 1:1 500", 1.5);
     ratio("paint 20:1 8000x8000 / 500x500", "paint 20:1 8000", "paint 20:1 500", 1.5);
-    std::printf("(window %d x %d, paint box %d x %d)\n", ImageForm->SubWindow()->width(),
-                ImageForm->SubWindow()->height(), ImageForm->PaintBox->width(), ImageForm->PaintBox->height());
+    std::printf("(window %d x %d, paint box %d x %d)\n", View->SubWindow()->width(),
+                View->SubWindow()->height(), View->PaintBox->width(), View->PaintBox->height());
 
-    ImageForm->PaintBox->removeEventFilter(PaintCounter);
+    View->PaintBox->removeEventFilter(PaintCounter);
     delete PaintCounter;
-    DestroyForms();
     std::error_code ec;
     std::filesystem::remove_all(Folder, ec);
     return 0;

@@ -204,21 +204,62 @@ std::string OneFileOperand(const TParsed& parsed, const std::string& command)
 
 
 
-TBandName ParseBandName(const std::string& text)
+namespace {
+
+// Names of the formats GDAL reads here whose files carry no magic of their
+// own (SAGA's .sdat is raw values, an ASCII grid text) or usually go by
+// these names. ".img" is not among them: raw bands have long been named so,
+// and an Erdas Imagine file shows itself by its first bytes.
+constexpr const char* GdalExtensions[] = {".tif", ".tiff", ".jp2", ".j2k", ".png", ".jpg",  ".jpeg",
+                                          ".pix", ".ntf",  ".nitf", ".sdat", ".asc", ".envi"};
+constexpr char GdalPrefix[] = "gdal:";
+
+bool HasGdalExtension(const std::string& path)
 {
-    const std::string::size_type colon = text.rfind(':');
-    if (colon == std::string::npos) return {text, 0};
-    const std::string file = text.substr(0, colon);
-    const std::string_view digits = std::string_view(text).substr(colon + 1);
-    if (!IsGeoTiffName(file) || digits.empty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return {text, 0};
-    const std::optional<int32_t> number = WholeCount(digits);
-    if (!number || *number < 1)
-        throw TUsageError{text + ": band numbers of a file start at 1 (FILE:N)"};
-    return {file, *number};
+    const std::string lower = Lower(path);
+    for (const char* extension : GdalExtensions) {
+        const std::string e = extension;
+        if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
+    }
+    return false;
 }
 
+}  // namespace
+
+std::string GdalExtensionList()
+{
+    std::string list;
+    for (const char* extension : GdalExtensions) list += (list.empty() ? "" : " ") + std::string(extension);
+    return list;
+}
+
+TBandName ParseBandName(const std::string& text)
+{
+    TBandName name{text, 0, false};
+    if (text.compare(0, sizeof GdalPrefix - 1, GdalPrefix) == 0) {
+        name.Path = text.substr(sizeof GdalPrefix - 1);
+        name.Gdal = true;
+        if (name.Path.empty()) throw TUsageError{"\"" + text + "\" names no file after gdal:"};
+    }
+    const std::string::size_type colon = name.Path.rfind(':');
+    if (colon != std::string::npos) {
+        const std::string file = name.Path.substr(0, colon);
+        const std::string_view digits = std::string_view(name.Path).substr(colon + 1);
+        const bool gdalFile = name.Gdal || HasGdalExtension(file) || !RasterFormatOfBytes(file).empty();
+        if (gdalFile && !digits.empty() &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const std::optional<int32_t> number = WholeCount(digits);
+            if (!number)
+                throw TUsageError{text + ": band number " + std::string(digits) + " is too large (FILE:N, N from 1)"};
+            if (*number < 1) throw TUsageError{text + ": band numbers of a file start at 1 (FILE:N)"};
+            name.Path = file;
+            name.Number = *number;
+            name.Gdal = true;
+        }
+    }
+    if (!name.Gdal) name.Gdal = HasGdalExtension(name.Path);
+    return name;
+}
 
 std::string Reason(const std::string& why)
 {

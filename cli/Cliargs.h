@@ -61,14 +61,24 @@ std::string OutputOption(const TParsed& parsed, bool required);
 void NoOperands(const TParsed& parsed, const std::string& command);
 std::string OneFileOperand(const TParsed& parsed, const std::string& command);
 
-// A band named on the command line: a file, and for a GeoTIFF the band of
-// it (0 when none was named). "FILE:N" names band N only when FILE ends in
-// .tif or .tiff and N is all digits: any other name, colons and all, is the
-// file's whole name, as it always was.
+// A band named on the command line: a file, whether it is read with GDAL,
+// and for a GDAL file the band of it (0 when none was named).
+//
+// A FILE is read with GDAL when it is written "gdal:FILE" (the prefix is not
+// part of the name), when its name ends in one of GdalExtensions, or when
+// its first bytes show a raster format (a TIFF named .dat, say); any other
+// FILE is a raw band or, ending in .bmp, a bitmap, as it always was.
+// "FILE:N" names band N of a file read with GDAL when N is all digits; for
+// any other file the name, colons and all, is the file's whole name.
 struct TBandName {
     std::string Path;
     int32_t Number = 0;
+    bool Gdal = false;
 };
+
+// The extensions read with GDAL by their name alone (".tif", ".jp2", ...),
+// for the help.
+std::string GdalExtensionList();
 
 TBandName ParseBandName(const std::string& text);
 

@@ -121,13 +121,23 @@ TBandFile ProbeGdalBand(const std::string& path, int32_t number, const std::opti
     band.Georef = info->Georef;
     band.Lines = info->Lines;
     band.Columns = info->Columns;
+    band.Files = info->Files;
+    for (const std::string& warning : info->Warnings) band.Warnings.push_back(path + ": " + warning);
     return band;
 }
 
-TBandFile ProbeBand(const std::string& path, int32_t number, const std::optional<TRasterSize>& sizeOption)
+TBandFile ProbeBand(const TBandName& name, const std::optional<TRasterSize>& sizeOption)
 {
-    if (IsGeoTiffName(path)) return ProbeGdalBand(path, number, sizeOption);
-    return EndsWithBmp(path) ? ProbeBitmapBand(path, sizeOption) : ProbeRawBand(path, sizeOption);
+    const std::string& path = name.Path;
+    // Never handed to GDAL, nor read as a raw band that "does not exist".
+    const std::string virtualProblem = VirtualPathProblem(path);
+    if (!virtualProblem.empty()) throw TDataError{path + ": " + virtualProblem};
+    if (name.Gdal) return ProbeGdalBand(path, name.Number, sizeOption);
+    if (EndsWithBmp(path)) return ProbeBitmapBand(path, sizeOption);
+    // A file whose first bytes show a raster format is that raster, whatever
+    // its name says: read as raw bytes, its header would become pixels.
+    if (!RasterFormatOfBytes(path).empty()) return ProbeGdalBand(path, name.Number, sizeOption);
+    return ProbeRawBand(path, sizeOption);
 }
 
 // How a band is named in messages: with its band number when it has one.
@@ -138,8 +148,10 @@ std::string BandLabel(const TBandFile& band)
 
 void PrintWarnings(const std::vector<TBandFile>& bands, std::ostream& err)
 {
-    for (const TBandFile& band : bands)
+    for (const TBandFile& band : bands) {
         if (!band.Warning.empty()) err << ProgramName << ": warning: " << band.Warning << "\n";
+        for (const std::string& warning : band.Warnings) err << ProgramName << ": warning: " << warning << "\n";
+    }
     err.flush();
 }
 
@@ -212,7 +224,7 @@ std::vector<TByteRasterPtr> ReadBandFiles(const std::vector<TBandFile>& bands, c
 
 TByteRasterPtr ReadSingleBand(const TBandName& name, const std::optional<TRasterSize>& size, std::ostream& err)
 {
-    const std::vector<TBandFile> files = {ProbeBand(name.Path, name.Number, size)};
+    const std::vector<TBandFile> files = {ProbeBand(name, size)};
     PrintWarnings(files, err);
     return ReadPixels(files[0]);
 }

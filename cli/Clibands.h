@@ -24,11 +24,13 @@ struct TBandFile {
     int32_t Lines = 0;
     int32_t Columns = 0;
     std::string Warning;  // one line for the error stream, or empty
+    std::vector<std::string> Warnings;  // more such lines
+    std::vector<std::string> Files;     // every file GDAL read for it
 };
 
 void RefuseContradictingSize(const std::string& path, const std::string& whose, const TRasterSize& own,
                              const std::optional<TRasterSize>& sizeOption);
-TBandFile ProbeBand(const std::string& path, int32_t number, const std::optional<TRasterSize>& sizeOption);
+TBandFile ProbeBand(const TBandName& name, const std::optional<TRasterSize>& sizeOption);
 // How a band is named in messages: with its band number when it has one.
 std::string BandLabel(const TBandFile& band);
 void PrintWarnings(const std::vector<TBandFile>& bands, std::ostream& err);

@@ -6,14 +6,22 @@
 #include "Clioutputs.h"
 #include "Gdalband.h"
 #include "Indexmath.h"
+#include "Indexsource.h"
 #include "Rawband.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#ifndef VERIDAN_VERSION
+#define VERIDAN_VERSION "unknown"
+#endif
 
 namespace cli {
 
@@ -63,7 +71,8 @@ constexpr TParamOption ParamOptions[] = {
 struct TBandArg {
     int Slot;
     std::string Path;
-    int32_t Number = 0;  // the band of a GeoTIFF, 0 when not named
+    int32_t Number = 0;  // the band of a GDAL file, 0 when not named
+    bool Gdal = false;   // read with GDAL
 };
 
 std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& family)
@@ -82,10 +91,94 @@ std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& famil
         for (const TBandArg& band : bands)
             if (band.Slot == *slot) throw TUsageError{"band " + std::to_string(*slot) + " is given twice"};
         const TBandName file = ParseBandName(value.substr(eq + 1));
-        bands.push_back({*slot, file.Path, file.Number});
+        bands.push_back({*slot, file.Path, file.Number, file.Gdal});
     }
     if (bands.empty()) throw TUsageError{"missing --band K=FILE (at least one band)"};
     return bands;
+}
+
+const char* RoleName(TBandRole role)
+{
+    switch (role) {
+    case roleBlue: return "blue";
+    case roleGreen: return "green";
+    case roleRed: return "red";
+    case roleNearInfraRed: return "near infrared";
+    case roleMidInfraRed: return "mid infrared";
+    case roleFarInfraRed: return "far infrared";
+    case roleThermic: return "thermal";
+    default: return "another";
+    }
+}
+
+// "a", "a and b", "a, b and c" (with `last` in place of " and ").
+std::string Joined(const std::vector<std::string>& parts, const char* last = " and ")
+{
+    std::string text;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) text += k + 1 == parts.size() ? last : ", ";
+        text += parts[k];
+    }
+    return text;
+}
+
+// What the band check's refusal adds after the desktop program's own words,
+// so that a script's author sees which --band options the index wants:
+// "(ndvi needs red in band 3 and near infrared in band 4 of Landsat TM;
+// band 4 was not given)", or, for bands the family does not have,
+// "(ndwi needs near infrared and mid infrared bands; IKONOS has no mid
+// infrared band)".
+std::string NeededBands(const TIndexInfo& index, const TFamilyName& family, TRoleSet present)
+{
+    std::vector<std::string> roles, needs, notGiven, lacking;
+    for (int k = 0; k < index.RoleCount; ++k) {
+        const TBandRole role = index.Roles[k];
+        const int slot = SlotOfRole(family.Family, role);
+        roles.push_back(RoleName(role));
+        if (slot == 0) {
+            lacking.push_back(RoleName(role));
+            continue;
+        }
+        needs.push_back(std::string(RoleName(role)) + " in band " + std::to_string(slot));
+        if (!present.Has(role)) notGiven.push_back(std::to_string(slot));
+    }
+    if (!lacking.empty())
+        return "(" + std::string(index.Name) + " needs " + Joined(roles) + " bands; " + family.Title + " has no " +
+               Joined(lacking, " or ") + " band)";
+    std::string text = "(" + std::string(index.Name) + " needs " + Joined(needs) + " of " + family.Title;
+    if (notGiven.size() == 1) text += "; band " + notGiven[0] + " was not given";
+    if (notGiven.size() > 1) text += "; bands " + Joined(notGiven) + " were not given";
+    return text + ")";
+}
+
+// "FILE: cannot be written (why); ...". The GeoTIFF writers give GDAL's own
+// failures as "cannot be written (...)" already: said once, not twice.
+std::string CannotBeWritten(const std::string& output, const std::string& why)
+{
+    const std::string heading = "cannot be written";
+    const std::string failure = why.rfind(heading, 0) == 0 ? why : heading + Reason(why);
+    return output + ": " + failure + "; nothing was saved under that name";
+}
+
+// The smallest and largest value a float output holds, as stored (Float32),
+// NaN aside; NaN for both when every pixel is NaN.
+void StoredRange(const TRealRaster& values, double& low, double& high)
+{
+    low = high = std::numeric_limits<double>::quiet_NaN();
+    const double* v = values.Data();
+    bool any = false;
+    for (std::size_t p = 0, n = values.Size(); p < n; ++p) {
+        if (std::isnan(v[p])) continue;
+        if (!any || v[p] < low) low = v[p];
+        if (!any || v[p] > high) high = v[p];
+        any = true;
+    }
+    // Rounding to the nearest Float32 keeps the order, so the bounds of the
+    // stored values are the stored bounds.
+    if (any) {
+        low = Float32Of(low);
+        high = Float32Of(high);
+    }
 }
 
 
@@ -124,6 +217,8 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     params.LFactor = RealOption(parsed, "--L", params.LFactor);
     const std::optional<TRasterSize> size = SizeOption(parsed);
     const std::string output = OutputOption(parsed, true);
+    if (const std::string format = UnwrittenImageFormat(output); !format.empty())
+        throw TUsageError{"--output " + output + ": Veridan does not write " + format + " images; " + WrittenFormats};
     const bool tiffOutput = IsGeoTiffName(output);
     const bool floatOutput = Single(parsed, "--float").has_value();
     if (floatOutput && !tiffOutput)
@@ -140,7 +235,10 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     TRoleSet present;
     for (const TBandArg& band : bands) present.Add(RoleOfBand(family.Family, band.Slot));
     const TBandCheck check = CheckBands(code, present, static_cast<int>(bands.size()));
-    if (check != TBandCheck::Ok) throw TBandRefusal{BandCheckMessage(check)};
+    if (check != TBandCheck::Ok) {
+        const std::string words = BandCheckMessage(check);
+        throw TBandRefusal{words + (words.back() == ' ' ? "" : " ") + NeededBands(index, family, present)};
+    }
 
     std::vector<std::string> bandPaths;
     for (const TBandArg& band : bands) bandPaths.push_back(band.Path);
@@ -151,7 +249,12 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
         CheckOutputPair(output, descriptor, inputs);
 
     std::vector<TBandFile> files;
-    for (const TBandArg& band : bands) files.push_back(ProbeBand(band.Path, band.Number, size));
+    for (const TBandArg& band : bands) files.push_back(ProbeBand({band.Path, band.Number, band.Gdal}, size));
+    // What GDAL read for a band is an input too, under whatever name it had.
+    for (const TBandFile& file : files) {
+        RefuseReadFiles(output, output, file.Path, file.Files);
+        if (!singleOutput) RefuseReadFiles(descriptor, descriptor + " (the descriptor of " + output + ")", file.Path, file.Files);
+    }
     for (const TBandFile& file : files)
         if (file.Lines != files[0].Lines || file.Columns != files[0].Columns)
             throw TDataError{file.Path + ": has " + SizeText(file.Lines, file.Columns) + ", but " + files[0].Path +
@@ -187,39 +290,48 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
 
     std::string why;
     TScale scale;
-    TByteRasterPtr image = ComputeIndexImage(rasters, family.Family, code, params, &why, 0, &scale);
-    if (!image) throw TDataError{std::string("the index cannot be computed: ") + why};
+    TByteRasterPtr image;
     TRealRasterPtr values;
     if (floatOutput) {
-        image.reset();
         values = ComputeUnscaledImage(rasters, family.Family, code, params, &why);
         if (!values) throw TDataError{std::string("the index cannot be computed: ") + why};
+    } else {
+        image = ComputeIndexImage(rasters, family.Family, code, params, &why, 0, &scale);
+        if (!image) throw TDataError{std::string("the index cannot be computed: ") + why};
     }
     rasters = {};
     read.clear();
 
+    TGeoTiffMetadata metadata;
+    if (tiffOutput) {
+        std::array<std::string, 8> bandFiles;
+        for (const TBandArg& band : bands)
+            bandFiles[band.Slot] = band.Number ? band.Path + ":" + std::to_string(band.Number) : band.Path;
+        metadata = IndexMetadata(code, params, family.Family, bandFiles, VERIDAN_VERSION);
+    }
     if (floatOutput) {
-        if (!WriteFloatGeoTiff(output, *values, georef, compression, &why))
-            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+        if (!WriteFloatGeoTiff(output, *values, georef, compression, &why, metadata))
+            throw TDataError{CannotBeWritten(output, why)};
     } else if (tiffOutput) {
         // A gray tone t stands for the index values from offset + scale * t on.
-        if (!WriteByteGeoTiff(output, *image, georef, scale.RangeMin, scale.ScaleRange / 254.0, compression, &why))
-            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+        if (!WriteByteGeoTiff(output, *image, georef, scale.RangeMin, scale.ScaleRange / 254.0, compression, &why,
+                              metadata))
+            throw TDataError{CannotBeWritten(output, why)};
     } else if (bitmapOutput) {
-        std::string why;
         if (WriteBitmap(output, *image, image->Columns(), image->Lines(), &why) != 0)
-            throw TDataError{output + ": cannot be written" + Reason(why) + "; nothing was saved under that name"};
+            throw TDataError{CannotBeWritten(output, why)};
     } else {
         WriteRawOutput(output, descriptor, *image);
     }
-    // Raw and bitmap runs have always kept standard output empty, and scripts
-    // rely on it; a GeoTIFF run tells the range its values came from.
-    if (tiffOutput) {
-        char line[96];
-        std::snprintf(line, sizeof line, "range %.17g %.17g\n", scale.RangeMin, scale.RangeMax);
-        out << line;
-        FlushOrFail(out);
-    }
+    // Every output tells the range of the values it stands for, so that a
+    // script can always have them back: the range the gray tones were scaled
+    // from, or that of the values a float output holds.
+    double low = scale.RangeMin, high = scale.RangeMax;
+    if (floatOutput) StoredRange(*values, low, high);
+    char line[96];
+    std::snprintf(line, sizeof line, "range %.17g %.17g\n", low, high);
+    out << line;
+    FlushOrFail(out);
     return CliOk;
 }
 

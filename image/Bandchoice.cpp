@@ -9,17 +9,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TBandChoiceForm::TBandChoiceForm(const QString& fileName, const std::vector<TGdalBandInfo>& bands, int preferred,
-                                 QWidget* parent)
+TBandChoiceForm::TBandChoiceForm(const QString& fileName, const std::vector<TGdalBandInfo>& bands, int slot,
+                                 const QString& slotCaption, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("BandChoiceForm");
     setWindowTitle("CHOOSE A BAND");
 
-    Label1 = new QLabel(QString("%1 holds %2 bands. Which one is to be loaded?")
-                            .arg(QFileInfo(fileName).fileName())
-                            .arg(bands.size()),
-                        this);
+    const int count = static_cast<int>(bands.size());
+    const QString slotName = SlotName(slotCaption);
+    QString text = QString("%1 holds %2 bands. Which one is to be loaded%3?")
+                       .arg(QFileInfo(fileName).fileName(), QString::number(count),
+                            slotName.isEmpty() ? QString() : " for " + slotName);
+    if (slot > count) text += QString("\nIt has no band %1: choose one, or Cancel.").arg(slot);
+    Label1 = new QLabel(text, this);
     Label1->setObjectName("Label1");
     Label1->setTextFormat(Qt::PlainText);
     Label1->setToolTip(fileName);
@@ -27,18 +30,15 @@ TBandChoiceForm::TBandChoiceForm(const QString& fileName, const std::vector<TGda
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    int first = 0;  // the first band that can be read
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        auto* item = new QListWidgetItem(BandText(static_cast<int>(i) + 1, bands[i]), ListBox1);
-        if (Readable(bands[i])) {
-            if (!first) first = static_cast<int>(i) + 1;
-        } else {
-            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-        }
+    for (int i = 0; i < count; ++i) {
+        auto* item = new QListWidgetItem(BandText(i + 1, bands[i]), ListBox1);
+        if (!Readable(bands[i])) item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     }
-    const bool preferredReadable =
-        preferred >= 1 && preferred <= static_cast<int>(bands.size()) && Readable(bands[preferred - 1]);
-    const int start = preferredReadable ? preferred : first;
+    // Stacked scenes keep the sensor's order (TM1..TM7), so the band of the
+    // slot's number is most likely the one wanted. Any other band offered in
+    // its place would load, on a mere OK, as a band it is not (band 1 of a
+    // six-band file as TM7): then nothing is chosen, and the user chooses.
+    const bool offered = slot >= 1 && slot <= count && Readable(bands[slot - 1]);
 
     BitBtn1 = MakeOkButton(this);
     BitBtn2 = MakeReturnButton(this, "Cancel");
@@ -51,13 +51,20 @@ TBandChoiceForm::TBandChoiceForm(const QString& fileName, const std::vector<TGda
     layout->addWidget(ListBox1);
     layout->addLayout(buttons);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TBandChoiceForm::ListBox1Change);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TBandChoiceForm::ListBox1Change);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TBandChoiceForm::ListBox1DblClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (start) ListBox1->setCurrentRow(start - 1);
+    if (offered) ListBox1->setCurrentRow(slot - 1);
     ListBox1Change();
+}
+
+QString TBandChoiceForm::SlotName(const QString& slotCaption)
+{
+    QString name = slotCaption.trimmed();
+    if (name.endsWith(" -")) name.chop(2);
+    return name.replace(". [", " [").trimmed();
 }
 
 QString TBandChoiceForm::BandText(int number, const TGdalBandInfo& band)
@@ -72,13 +79,15 @@ bool TBandChoiceForm::Readable(const TGdalBandInfo& band) { return band.DataType
 
 int TBandChoiceForm::Band() const
 {
-    const QListWidgetItem* item = ListBox1->currentItem();
-    if (!item || !(item->flags() & Qt::ItemIsEnabled)) return 0;
-    return ListBox1->row(item) + 1;
+    // The selection, not the current item: the list makes its first row
+    // current (unselected) when it takes the focus, which is no choice.
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    if (selected.size() != 1 || !(selected[0]->flags() & Qt::ItemIsEnabled)) return 0;
+    return ListBox1->row(selected[0]) + 1;
 }
 
-// OK only with a band that can be loaded: a file whose every band is refused
-// gives no choice, only Cancel.
+// OK only with a band that can be loaded: until one is chosen (and in a file
+// whose every band is refused) the dialog stays open, or is cancelled.
 void TBandChoiceForm::ListBox1Change() { BitBtn1->setEnabled(Band() != 0); }
 
 void TBandChoiceForm::ListBox1DblClick()

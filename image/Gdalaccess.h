@@ -1,11 +1,14 @@
-// How the image core lets GDAL at files: only drivers and files it allows,
-// its messages collected instead of printed. Internal to the image core:
-// nothing outside it includes GDAL's headers.
+// How the image core lets GDAL at files: only the drivers it allows, only the
+// files of the band being read (or of the file being written), no network,
+// and GDAL's messages collected from every thread instead of printed.
+// Internal to the image core and its tests: nothing else includes GDAL's
+// headers.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -13,12 +16,60 @@
 
 namespace gdal_access {
 
-// Registers the drivers Veridan reads and writes with, once per process,
-// and installs the file guards. Every entry point calls it first.
+// Registers the drivers Veridan reads and writes with, once per process, and
+// installs the file guards. Every entry point calls it first; so do tests
+// that make files with GDAL, so that they run with what production runs.
 void RegisterDrivers();
+
+// The short names of the drivers a band may be read with, in the order
+// GDAL tries them; null-terminated, for GDALOpenEx.
+const char* const* AllowedDrivers();
 
 // The name under which GDAL is handed a file of ours: the guarded file system.
 std::string GuardedName(const std::string& path);
+
+// "/a/./b/../c" -> "/a/c", relative names made absolute from the working
+// folder: the name that is checked is the name that is opened.
+std::string NormalPath(const std::string& path);
+
+// True when `name` (a bare file name) is `own` itself or a file GDAL would
+// look for beside it: the same stem followed by a dot ("b3.tif" -> "b3.tfw",
+// "b3.tif.aux.xml", "b3.hdr"), in any case.
+bool IsOwnFileName(const std::string& own, const std::string& name);
+
+// The files GDAL may reach while an operation on one file runs: that file,
+// the files of the same stem in its folder, GDAL's own data files, nothing
+// else. While at least one such scope lives, every name GDAL opens is checked
+// against all living scopes (the command-line tool reads bands on several
+// threads at once); other names are refused as if they did not exist. A
+// scope also records what happened, for the messages and for the list of a
+// band's input files.
+class TFileScope {
+public:
+    enum class TKind {
+        Band,    // read only
+        Output,  // the named file may also be created and written
+    };
+    TFileScope(const std::string& path, TKind kind);
+    ~TFileScope();
+    TFileScope(const TFileScope&) = delete;
+    TFileScope& operator=(const TFileScope&) = delete;
+
+    // Regular files GDAL found or opened for this scope (normalised paths,
+    // each once, in the order first met), the chosen file among them.
+    std::vector<std::string> Touched() const;
+    // Names GDAL tried to reach beyond the scope's files (a path named inside
+    // a file or a sidecar), each once, in order.
+    std::vector<std::string> Refused() const;
+    // Sidecars left out, with why ("b3.tif.aux.xml: 6442450944 bytes, more
+    // than a sidecar of this kind can sensibly hold").
+    std::vector<std::string> Ignored() const;
+
+    struct TState;
+
+private:
+    std::unique_ptr<TState> FState;
+};
 
 // A configuration option of GDAL for this thread while the object lives.
 class TThreadOption {
@@ -38,52 +89,37 @@ private:
 };
 
 // GDAL's complaints while one operation runs, kept instead of printed.
-// GDAL keeps its handler stack per thread, so the operation's own errors are
-// all that land here.
+// GDAL keeps its handler stack per thread, so what the operation's own thread
+// raises lands here directly. GDAL's worker threads (decoding tiles with
+// GDAL_NUM_THREADS set, say) have no handler of ours: what they raise goes to
+// the process-wide handler, which hands it to every collection alive at the
+// time as background. A collection tells its own failures first, and a
+// background one only when it has none of its own.
 class TGdalErrors {
 public:
-    TGdalErrors()
-    {
-        CPLErrorReset();
-        CPLPushErrorHandlerEx(Collect, this);
-    }
-    ~TGdalErrors() { CPLPopErrorHandler(); }
+    TGdalErrors();
+    ~TGdalErrors();
     TGdalErrors(const TGdalErrors&) = delete;
     TGdalErrors& operator=(const TGdalErrors&) = delete;
 
-    bool Failed() const { return !FFailure.empty(); }
+    bool Failed() const;
     // GDAL's first failure (the most specific one: later ones tend to be
     // "... failed" summaries), with the file's own name taken out since
-    // callers name the file themselves; `fallback` when GDAL said nothing.
-    std::string Reason(const std::string& fallback, const std::string& path) const
-    {
-        std::string text = FFailure.empty() ? FWarning : FFailure;
-        if (text.empty()) return fallback;
-        // GDAL knows the file by the name we gave it, prefix and all.
-        for (const std::string& name : {GuardedName(path), path}) {
-            if (path.empty()) break;
-            for (const std::string& quoted : {"`" + name + "'", "'" + name + "'", "\"" + name + "\"", name})
-                for (std::string::size_type at; (at = text.find(quoted)) != std::string::npos;)
-                    text.replace(at, quoted.size(), "the file");
-        }
-        while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
-        return fallback + " (" + text + ")";
-    }
+    // callers name the file themselves, as "fallback (reason)"; `fallback`
+    // alone when GDAL said nothing.
+    std::string Reason(const std::string& fallback, const std::string& path) const;
+    // GDAL's text alone, named as Reason names it; empty when GDAL said nothing.
+    std::string Text(const std::string& path) const;
+
+    // Called by the process-wide handler.
+    void AddBackground(CPLErr kind, const char* message);
 
 private:
-    static void CPL_STDCALL Collect(CPLErr kind, CPLErrorNum, const char* message)
-    {
-        auto* self = static_cast<TGdalErrors*>(CPLGetErrorHandlerUserData());
-        if (!self || !message) return;
-        if (kind >= CE_Failure) {
-            if (self->FFailure.empty()) self->FFailure = message;
-        } else if (kind == CE_Warning && self->FWarning.empty()) {
-            self->FWarning = message;
-        }
-    }
+    static void CPL_STDCALL Collect(CPLErr kind, CPLErrorNum, const char* message);
 
     std::string FFailure;
     std::string FWarning;
+    std::string FBackground;  // guarded by the registry's lock
 };
 
 // False, with the reason.

@@ -30,6 +30,7 @@
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
+#include <ogr_spatialref.h>
 #include <ogr_srs_api.h>
 
 using namespace gdal_access;
@@ -68,36 +69,66 @@ std::string Count(double bytes)
     return text;
 }
 
-// The bytes that hold the dataset's pixels: a TIFF holds its own; other
-// formats may keep them beside their header (ENVI, EHdr), so every regular
-// file GDAL names for the dataset counts.
-double HeldBytes(GDALDatasetH dataset, const std::string& path, bool tiff)
+// The bytes that can hold the dataset's pixels: the chosen file and the
+// files of its stem beside it (an ENVI or EHdr header keeps its pixels in the
+// chosen file, an Erdas Imagine file may spill them into its .ige). Only
+// these are ever read for a band, so nothing else can hold its pixels.
+double HeldBytes(const std::string& path)
 {
+    const std::string normal = NormalPath(path);
+    const std::string::size_type slash = normal.rfind('/');
+    const std::string folder = slash == 0 ? "/" : normal.substr(0, slash);
+    const std::string own = normal.substr(slash + 1);
     struct stat st {};
-    const double own = ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
-    if (tiff) return own;
-    char** files = GDALGetFileList(dataset);
-    double held = 0;
-    std::vector<std::pair<dev_t, ino_t>> seen;
-    for (char** file = files; file && *file; ++file) {
-        VSIStatBufL found {};
-        const std::string name = *file;
-        if (VSIStatL(name.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) continue;
-        const std::pair<dev_t, ino_t> id{static_cast<dev_t>(found.st_dev), static_cast<ino_t>(found.st_ino)};
+    double held = ::stat(normal.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
+    std::vector<std::pair<dev_t, ino_t>> seen{{st.st_dev, st.st_ino}};
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return held;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == own || !IsOwnFileName(own, name)) continue;
+        struct stat found {};
+        if (::stat((folder + "/" + name).c_str(), &found) != 0 || !S_ISREG(found.st_mode)) continue;
+        const std::pair<dev_t, ino_t> id{found.st_dev, found.st_ino};
         if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
         seen.push_back(id);
         held += static_cast<double>(found.st_size);
     }
-    CSLDestroy(files);
-    return std::max(held, own);
+    ::closedir(dir);
+    return held;
+}
+
+// The most blocks whose presence is counted one by one; a header describing
+// more than this, beyond what the file can hold, is refused unexamined.
+constexpr double MostBlocksCounted = 4e6;
+
+// How many of a TIFF band's blocks the file holds: a sparse TIFF leaves out
+// the blocks that are all zero (or all nodata), and GDAL reads those as such
+// without a byte of the file. -1 when there are too many to count.
+double PresentBlocks(GDALRasterBandH band)
+{
+    int blockColumns = 0, blockLines = 0;
+    GDALGetBlockSize(band, &blockColumns, &blockLines);
+    if (blockColumns < 1 || blockLines < 1) return -1;
+    const double across = std::ceil(static_cast<double>(GDALGetRasterBandXSize(band)) / blockColumns);
+    const double down = std::ceil(static_cast<double>(GDALGetRasterBandYSize(band)) / blockLines);
+    if (across * down > MostBlocksCounted) return -1;
+    double present = 0;
+    char name[64];
+    for (int y = 0; y < down; ++y)
+        for (int x = 0; x < across; ++x) {
+            std::snprintf(name, sizeof name, "BLOCK_OFFSET_%d_%d", x, y);
+            if (GDALGetMetadataItem(band, name, "TIFF")) ++present;
+        }
+    return present;
 }
 
 // Empty when the file can hold what its header describes; otherwise why not.
 // Checked before any pixel is read: GDAL allocates a whole block (for pixels
 // stored side by side, a block of every band) before it finds the block
 // missing, and the reader a whole band, so a header of a few hundred bytes
-// could otherwise have gigabytes allocated and filled. A file that leaves
-// out most of its blocks (a sparse TIFF) is refused alike.
+// could otherwise have gigabytes allocated and filled. A TIFF that leaves
+// blocks out (written sparse) is held to the blocks it has.
 std::string CapacityProblem(GDALDatasetH dataset, const std::string& path)
 {
     GDALDriverH driver = GDALGetDatasetDriver(dataset);
@@ -108,6 +139,7 @@ std::string CapacityProblem(GDALDatasetH dataset, const std::string& path)
 
     double pixels = 0, largestBlock = 0, blockOfAll = 0;
     const int count = GDALGetRasterCount(dataset);
+    std::vector<double> blockBytes(static_cast<std::size_t>(count) + 1, 0);
     for (int i = 1; i <= count; ++i) {
         GDALRasterBandH band = GDALGetRasterBand(dataset, i);
         double bits = GDALGetDataTypeSizeBits(GDALGetRasterDataType(band));
@@ -119,14 +151,39 @@ std::string CapacityProblem(GDALDatasetH dataset, const std::string& path)
         int blockColumns = 0, blockLines = 0;
         GDALGetBlockSize(band, &blockColumns, &blockLines);
         const double block = static_cast<double>(blockColumns) * blockLines * bits / 8;
+        blockBytes[static_cast<std::size_t>(i)] = block;
         largestBlock = std::max(largestBlock, block);
         blockOfAll += block;
     }
     if (sideBySide) largestBlock = std::max(largestBlock, blockOfAll);
 
-    const double held = HeldBytes(dataset, path, tiff);
+    const double held = HeldBytes(path);
     const double ceiling = ExpansionCeiling(tiff, compression);
     const double room = held * ceiling;
+    // A block GDAL finds missing costs it one block of memory, which a block
+    // of this size or less may take whatever the file holds.
+    constexpr double SmallBlock = double(16 << 20);
+    if (largestBlock <= std::max(room, SmallBlock) && (pixels > room || largestBlock > room) && tiff) {
+        // Only the blocks present are ever decoded from the file. GDAL shows
+        // a file of one strip as strips of a line, all but the first of them
+        // "absent": the blocks are counted as the file has them.
+        TThreadOption whole("GDAL_ENABLE_TIFF_SPLIT", "NO");
+        static const char* const tiffOnly[] = {"GTiff", nullptr};
+        TDataset unsplit(GDALOpenEx(GuardedName(NormalPath(path)).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                    tiffOnly, nullptr, nullptr));
+        double stored = unsplit && GDALGetRasterCount(unsplit.get()) == count ? 0 : -1;
+        for (int i = 1; i <= count && stored >= 0; ++i) {
+            GDALRasterBandH band = GDALGetRasterBand(unsplit.get(), i);
+            int blockColumns = 0, blockLines = 0;
+            GDALGetBlockSize(band, &blockColumns, &blockLines);
+            const double bits = GDALGetDataTypeSizeBits(GDALGetRasterDataType(band));
+            const double block = static_cast<double>(blockColumns) * blockLines * bits / 8;
+            const double present = PresentBlocks(band);
+            stored = present < 0 ? -1 : stored + present * (sideBySide ? blockOfAll / count : block);
+            if (present > 0 && block > room) stored = -1;
+        }
+        if (stored >= 0 && stored <= room) return "";
+    }
     if (pixels <= room && largestBlock <= room) return "";
     const std::string described =
         pixels > room ? Count(pixels) + " bytes of pixels" : "blocks of " + Count(largestBlock) + " bytes";
@@ -140,24 +197,73 @@ std::string CapacityProblem(GDALDatasetH dataset, const std::string& path)
 
 // ---- Opening ----
 
-// Opens a file read-only with GDAL, refusing before GDAL sees the name
-// anything that is not a regular file: GDAL would open a FIFO and wait for a
-// writer forever. Names GDAL would take for one of its virtual file systems
-// ("/vsicurl/...") fail the same check, as no such file exists. A name
-// ending in .tif or .tiff is opened as a TIFF only: the same bytes may
-// otherwise be an XML description that has GDAL read other files or fetch
-// from the network.
-TDataset OpenDataset(const std::string& path, TGdalErrors& errors, std::string* why)
+// What a scope met beyond the band's own files, for a message: "it names
+// /etc/passwd, which is not one of its own files".
+std::string RefusedText(const TFileScope& scope)
 {
+    const std::vector<std::string> refused = scope.Refused();
+    if (refused.empty()) return "";
+    std::string names;
+    for (std::size_t i = 0; i < refused.size() && i < 3; ++i) names += (i ? ", " : "") + refused[i];
+    if (refused.size() > 3) names += " and " + std::to_string(refused.size() - 3) + " more";
+    return "it names " + names + (refused.size() == 1 ? ", which is" : ", which are") +
+           " not among its own files; Veridan reads only the chosen file and the files of its name beside it";
+}
+
+// An overview file named in the band's .aux.xml, when it lies beyond the
+// band's own files: never opened (a band is read whole, overviews are never
+// read), but the user hears that it was left out.
+std::string ForeignOverviews(GDALDatasetH dataset, const std::string& path)
+{
+    const char* named = GDALGetMetadataItem(dataset, "OVERVIEW_FILE", "OVERVIEWS");
+    if (!named || !*named) return "";
+    const std::string band = NormalPath(path);
+    const std::string::size_type slash = band.rfind('/');
+    const std::string folder = band.substr(0, slash + 1);
+    std::string target = named;
+    if (target.compare(0, 4, "/vsi") != 0 && (target.empty() || target[0] != '/')) target = folder + target;
+    target = target.compare(0, 4, "/vsi") == 0 ? target : NormalPath(target);
+    if (target.compare(0, folder.size(), folder) == 0 && target.find('/', folder.size()) == std::string::npos &&
+        IsOwnFileName(band.substr(slash + 1), target.substr(folder.size())))
+        return "";
+    return "its .aux.xml names the overview file " + std::string(named) +
+           ", which is not among its own files; overviews are never read, and that one was left out";
+}
+
+std::vector<std::string> ScopeWarnings(const TFileScope& scope)
+{
+    std::vector<std::string> warnings = scope.Ignored();
+    const std::string refused = RefusedText(scope);
+    if (!refused.empty()) warnings.push_back(refused + "; that was left out");
+    return warnings;
+}
+
+// Opens a file read-only with GDAL, within `scope` (which must outlive the
+// dataset), refusing before GDAL sees the name anything that is not a
+// regular file: GDAL would open a FIFO and wait for a writer forever. Only
+// the allowed drivers are tried; a name ending in .tif or .tiff is opened as
+// a TIFF only, since the same bytes may be another format's description of
+// other files.
+TDataset OpenDataset(const std::string& path, const TFileScope& scope, TGdalErrors& errors, std::string* why)
+{
+    const std::string virtualProblem = VirtualPathProblem(path);
+    if (!virtualProblem.empty()) {
+        if (why) *why = virtualProblem;
+        return nullptr;
+    }
     const int fd = OpenRegularFile(path, why);
     if (fd < 0) return nullptr;
     ::close(fd);
     RegisterDrivers();
     static const char* const tiffOnly[] = {"GTiff", nullptr};
-    TDataset dataset(GDALOpenEx(GuardedName(path).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
-                                IsGeoTiffName(path) ? tiffOnly : nullptr, nullptr, nullptr));
+    TDataset dataset(GDALOpenEx(GuardedName(NormalPath(path)).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                IsGeoTiffName(path) ? tiffOnly : AllowedDrivers(), nullptr, nullptr));
     if (!dataset) {
-        if (why) *why = errors.Reason("is not a raster file that can be read", path);
+        if (why) {
+            *why = errors.Reason("is not a raster file that can be read", path);
+            const std::string refused = RefusedText(scope);
+            if (!refused.empty()) *why += ": " + refused;
+        }
         return nullptr;
     }
     const int count = GDALGetRasterCount(dataset.get());
@@ -244,12 +350,21 @@ std::string Number(double value)
     return text;
 }
 
+// A coordinate system as text (WKT, or "EPSG:32631" and its kin), never
+// taken for the name of a file to read or a URL to fetch, as GDAL's plain
+// "user input" would.
+bool ImportWkt(OGRSpatialReferenceH srs, const std::string& text)
+{
+    return OGRSpatialReference::FromHandle(srs)->SetFromUserInput(
+               text.c_str(), OGRSpatialReference::SET_FROM_USER_INPUT_LIMITATIONS_get()) == OGRERR_NONE;
+}
+
 std::string CrsName(const std::string& wkt)
 {
     TGdalErrors quiet;
     OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
     std::string name;
-    if (OSRSetFromUserInput(srs, wkt.c_str()) == OGRERR_NONE) {
+    if (ImportWkt(srs, wkt)) {
         if (const char* n = OSRGetName(srs)) name = n;
     }
     OSRDestroySpatialReference(srs);
@@ -267,8 +382,7 @@ bool SameCrs(const std::string& a, const std::string& b)
     // both sides are read the same way.
     OSRSetAxisMappingStrategy(first, OAMS_TRADITIONAL_GIS_ORDER);
     OSRSetAxisMappingStrategy(second, OAMS_TRADITIONAL_GIS_ORDER);
-    const bool same = OSRSetFromUserInput(first, a.c_str()) == OGRERR_NONE &&
-                      OSRSetFromUserInput(second, b.c_str()) == OGRERR_NONE && OSRIsSame(first, second);
+    const bool same = ImportWkt(first, a) && ImportWkt(second, b) && OSRIsSame(first, second);
     OSRDestroySpatialReference(first);
     OSRDestroySpatialReference(second);
     return same;
@@ -287,6 +401,75 @@ bool IsGeoTiffName(const std::string& path)
         });
     };
     return endsWith(".tif") || endsWith(".tiff");
+}
+
+std::string VirtualPathProblem(const std::string& path)
+{
+    if (path.compare(0, 4, "/vsi") != 0) return "";
+    return "names one of GDAL's virtual file systems; Veridan reads files on this machine's disks only";
+}
+
+std::vector<std::string> GdalCompanionNames(const std::string& path)
+{
+    const std::string normal = NormalPath(path);
+    const std::string::size_type slash = normal.rfind('/');
+    const std::string folder = normal.substr(0, slash + 1);
+    const std::string name = normal.substr(slash + 1);
+    const std::string::size_type dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
+    std::vector<std::string> names;
+    for (const char* suffix : {".aux.xml", ".ovr", ".msk", ".aux", ".hdr", ".xml", ".prj"})
+        names.push_back(folder + name + suffix);
+    for (const char* suffix : {".aux", ".aux.xml", ".rrd", ".ige", ".hdr", ".prj", ".wld", ".imd", ".rpb", ".xml",
+                               ".sgrd", ".stx", ".clr", ".ovr", "_rpc.txt"})
+        names.push_back(folder + stem + suffix);
+    // World files: the extension's first and last letters and "w" (b3.tfw),
+    // and the extension and "w" (b3.tifw).
+    if (extension.size() >= 2) {
+        names.push_back(folder + stem + "." + extension.front() + extension.back() + "w");
+        names.push_back(folder + stem + "." + extension + "w");
+    }
+    return names;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    const std::string first = NormalPath(a), second = NormalPath(b);
+    return first.size() == second.size() &&
+           std::equal(first.begin(), first.end(), second.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsCompanionOf(const std::string& band, const std::string& path)
+{
+    auto same = [&path](const std::string& name) { return SameName(name, path); };
+    if (same(band) || same(DescriptorPathFor(band))) return true;
+    const std::vector<std::string> names = GdalCompanionNames(band);
+    return std::any_of(names.begin(), names.end(), same);
+}
+
+std::string RasterFormatOfBytes(const std::string& path)
+{
+    const int fd = OpenRegularFile(path, nullptr);
+    if (fd < 0) return "";
+    unsigned char head[16] = {};
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (got < 4) return "";
+    const auto starts = [&](const char* magic, std::size_t size) {
+        return static_cast<std::size_t>(got) >= size && std::memcmp(head, magic, size) == 0;
+    };
+    if (starts("II*\0", 4) || starts("MM\0*", 4)) return "TIFF";
+    if (starts("II+\0", 4) || starts("MM\0+", 4)) return "BigTIFF";
+    if (starts("\0\0\0\x0cjP  \r\n\x87\n", 12) || starts("\xff\x4f\xff\x51", 4)) return "JPEG 2000";
+    if (starts("EHFA_HEADER_TAG", 15)) return "Erdas Imagine";
+    if (starts("\x89PNG\r\n\x1a\n", 8)) return "PNG";
+    if (starts("\xff\xd8\xff", 3)) return "JPEG";
+    if (starts("PCIDSK  ", 8)) return "PCIDSK";
+    if (starts("NITF", 4) || starts("NSIF", 4)) return "NITF";
+    return "";
 }
 
 bool TGeoref::operator==(const TGeoref& other) const
@@ -318,8 +501,9 @@ std::array<double, 2> MapCoordinates(const TGeoref& georef, double column, doubl
 
 std::optional<TGdalFileInfo> InspectRasterFile(const std::string& path, std::string* why)
 {
+    TFileScope scope(path, TFileScope::TKind::Band);
     TGdalErrors errors;
-    TDataset dataset = OpenDataset(path, errors, why);
+    TDataset dataset = OpenDataset(path, scope, errors, why);
     if (!dataset) return std::nullopt;
     TGdalFileInfo info;
     if (GDALDriverH driver = GDALGetDatasetDriver(dataset.get())) info.Driver = GDALGetDriverShortName(driver);
@@ -328,14 +512,20 @@ std::optional<TGdalFileInfo> InspectRasterFile(const std::string& path, std::str
     info.Georef = GeorefOf(dataset.get());
     const int count = GDALGetRasterCount(dataset.get());
     for (int i = 1; i <= count; ++i) info.Bands.push_back(BandInfoOf(GDALGetRasterBand(dataset.get(), i)));
+    const std::string overviews = ForeignOverviews(dataset.get(), path);
+    dataset.reset();
+    info.Files = scope.Touched();
+    info.Warnings = ScopeWarnings(scope);
+    if (!overviews.empty()) info.Warnings.push_back(overviews);
     return info;
 }
 
 bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::string* why)
 {
     result = TGdalBand{};
+    TFileScope scope(path, TFileScope::TKind::Band);
     TGdalErrors errors;
-    TDataset dataset = OpenDataset(path, errors, why);
+    TDataset dataset = OpenDataset(path, scope, errors, why);
     if (!dataset) return false;
     const int count = GDALGetRasterCount(dataset.get());
     if (band < 1 || band > count) {
@@ -352,13 +542,21 @@ bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::s
     if (!sizeProblem.empty()) return Refuse(why, sizeProblem);
     TByteRasterPtr raster = AllocByteRaster(columns, lines);
     if (!raster) return Refuse(why, "there is not enough memory for the band");
-    if (!ReadPixels(handle, *raster) || errors.Failed()) return Refuse(why, errors.Reason("cannot be read", path));
+    if (!ReadPixels(handle, *raster) || errors.Failed()) {
+        const std::string refused = RefusedText(scope);
+        return Refuse(why, errors.Reason("cannot be read", path) + (refused.empty() ? "" : ": " + refused));
+    }
 
     result.Raster = std::move(raster);
     result.Georef = GeorefOf(dataset.get());
     result.NoData = info.NoData;
     result.Description = info.Description;
     result.BandCount = count;
+    const std::string overviews = ForeignOverviews(dataset.get(), path);
+    dataset.reset();
+    result.Files = scope.Touched();
+    result.Warnings = ScopeWarnings(scope);
+    if (!overviews.empty()) result.Warnings.push_back(overviews);
     return true;
 }
 

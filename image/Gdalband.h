@@ -20,6 +20,34 @@
 // read with GDAL whatever file filter the user chose.
 bool IsGeoTiffName(const std::string& path);
 
+// Empty for a name on this machine's disks; otherwise why it is refused: a
+// name of one of GDAL's virtual file systems ("/vsicurl/http://...",
+// "/vsizip/..."), which would have GDAL fetch from a server or read inside an
+// archive, is never handed to GDAL.
+std::string VirtualPathProblem(const std::string& path);
+
+// Names beside a band file that GDAL would read as part of the band (its
+// .aux.xml, world file, .ovr, .hdr, ...), whether they exist or not, as
+// absolute paths: an output written under one of them would change what the
+// band says the next time it is opened.
+std::vector<std::string> GdalCompanionNames(const std::string& path);
+
+// True when the two name one path, made absolute and compared in any case:
+// GDAL looks for a sidecar under several spellings (b3.tfw, b3.TFW).
+bool SameName(const std::string& a, const std::string& b);
+
+// True when `path` names, by name, one of the files of band `band`'s own that
+// a reader takes as part of it: the band, its raw descriptor, or one of its
+// GDAL companion names; compared as absolute names, in any case. A file that
+// exists under another name (a link) is caught by SameFile.
+bool IsCompanionOf(const std::string& band, const std::string& path);
+
+// The raster format a file's first bytes show, for the formats GDAL reads
+// here ("TIFF", "BigTIFF", "JPEG 2000", "Erdas Imagine", "PNG", "JPEG",
+// "PCIDSK", "NITF"); empty when they show none of these or the file cannot
+// be read. Such a file is a raster, never raw bytes.
+std::string RasterFormatOfBytes(const std::string& path);
+
 // Where a band lies on the map. Files without georeferencing (raw bands,
 // bitmaps) have an empty one.
 struct TGeoref {
@@ -61,6 +89,11 @@ struct TGdalFileInfo {
     int32_t Lines = 0;
     std::vector<TGdalBandInfo> Bands;  // Bands[0] is band 1
     TGeoref Georef;
+    // Every file GDAL read for it: the file and the sidecars found beside it.
+    std::vector<std::string> Files;
+    // What was left out, one line each ("b3.tif.aux.xml: 6442450944 bytes,
+    // more than ..."); the file was read without it.
+    std::vector<std::string> Warnings;
 };
 
 // The most bands a file may hold: TIFF's own ceiling. A header of another
@@ -75,12 +108,19 @@ constexpr int MaxGdalBands = 65535;
 // is taken for one: more than MaxGdalBands bands, or a header that describes
 // more pixel bytes (or a larger block) than the file's size can hold in its
 // compression ("the file holds 948 bytes, but its header describes
-// 3500000000 bytes of pixels"). Sidecar files GDAL looks for by name
-// (x.tif.aux.xml, x.tfw, x.tif.ovr, ...) are read only when they are regular
-// files; anything else there is taken as absent. A name ending in .tif or
-// .tiff is read as a TIFF only, whatever its bytes say it is. Files that
-// only describe rasters held elsewhere (VRT, WMS and their kin) are not read:
-// they could lead GDAL to any file or server.
+// 3500000000 bytes of pixels"); a sparse TIFF is held to the blocks it has.
+//
+// A band file leads nowhere but to itself. Only formats that keep their
+// pixels in the file, or in files of its stem beside it, are read (GeoTIFF,
+// Erdas Imagine, JPEG 2000, ENVI, ESRI .hdr, PCIDSK, NITF, SAGA, ASCII
+// grids, PNG, JPEG, BMP); a name ending in .tif or .tiff is read as a TIFF
+// only. GDAL reaches no file but the chosen one and its sidecars (the same
+// stem in the same folder: x.tif.aux.xml, x.tfw, x.hdr, ...), each only when
+// it is a regular file: a path named inside a file or a sidecar (an overview
+// file, a data file, absolute, relative or with ..) is refused, so are
+// servers, archives and every other virtual file system, and no network
+// request is ever made. Overviews are never read. A text sidecar larger than
+// such a file can sensibly be, or sparse, is left out unread, with a warning.
 std::optional<TGdalFileInfo> InspectRasterFile(const std::string& path, std::string* why = nullptr);
 
 struct TGdalBand {
@@ -89,6 +129,8 @@ struct TGdalBand {
     std::optional<double> NoData;
     std::string Description;
     int32_t BandCount = 0;  // how many bands the file holds
+    std::vector<std::string> Files;     // as TGdalFileInfo's
+    std::vector<std::string> Warnings;  // as TGdalFileInfo's
 };
 
 // Reads band `band` (1-based) of a raster file as 8-bit gray tones, exactly
@@ -99,21 +141,36 @@ struct TGdalBand {
 // `result` is left empty on failure.
 bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::string* why = nullptr);
 
+// What a GeoTIFF written by Veridan says of itself, as items of its
+// metadata: what it was computed from and by which program.
+struct TMetadataItem {
+    std::string Name;
+    std::string Value;
+};
+using TGeoTiffMetadata = std::vector<TMetadataItem>;
+
 // Writes an 8-bit GeoTIFF of the raster, DEFLATE-compressed and tiled, with
-// the georeferencing (an empty one writes none) and the band's offset and
-// scale (value = offset + scale * gray tone). Atomic: the file is written
-// under a hidden temporary name in the target's folder and renamed over the
-// target only when GDAL has closed it without error; a folder, a device or a
-// FIFO at the target is never written over. False with the reason.
+// the georeferencing (an empty one writes none), the band's offset and
+// scale (value = offset + scale * gray tone) and the metadata items. Atomic:
+// the file is written under a hidden temporary name in the target's folder
+// and renamed over the target only when GDAL has closed it without error; a
+// folder, a device or a FIFO at the target is never written over. False with
+// the reason: the system's ("No space left on device"), or GDAL's as
+// "cannot be written (...)".
 bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const TGeoref& georef, double offset,
-                      double scale, std::string* why = nullptr);
+                      double scale, std::string* why = nullptr, const TGeoTiffMetadata& metadata = {});
 
 // Writes a Float32 GeoTIFF of the raster, DEFLATE-compressed and tiled, with
-// the georeferencing and NaN declared as the nodata value: every value that
-// is not finite is written as NaN; finite values beyond the Float32 range
-// become its largest value of that sign. Atomic like WriteByteGeoTiff.
+// the georeferencing, the metadata items and NaN declared as the nodata
+// value: every value that is not finite is written as NaN; finite values
+// beyond the Float32 range become its largest value of that sign (Float32Of).
+// Atomic like WriteByteGeoTiff.
 bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef,
-                       std::string* why = nullptr);
+                       std::string* why = nullptr, const TGeoTiffMetadata& metadata = {});
+
+// The value WriteFloatGeoTiff stores for `value`: NaN for a value that is
+// not finite, otherwise the nearest Float32, clamped to its range.
+float Float32Of(double value);
 
 // How the writers store the pixels, always tiled. DEFLATE (what the writers
 // above use) makes a smooth index image a half or less of its size; None
@@ -122,6 +179,8 @@ enum class TGeoTiffCompression { Deflate, None };
 
 // The two writers with the compression chosen.
 bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const TGeoref& georef, double offset,
-                      double scale, TGeoTiffCompression compression, std::string* why = nullptr);
+                      double scale, TGeoTiffCompression compression, std::string* why = nullptr,
+                      const TGeoTiffMetadata& metadata = {});
 bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef,
-                       TGeoTiffCompression compression, std::string* why = nullptr);
+                       TGeoTiffCompression compression, std::string* why = nullptr,
+                       const TGeoTiffMetadata& metadata = {});

@@ -24,7 +24,7 @@ namespace {
 // pixels and sets the band's own properties.
 template <typename Fill>
 bool WriteGeoTiff(const std::string& path, int32_t columns, int32_t lines, GDALDataType type, const TGeoref& georef,
-                  TGeoTiffCompression compression, std::string* why, Fill fill)
+                  TGeoTiffCompression compression, const TGeoTiffMetadata& metadata, std::string* why, Fill fill)
 {
     const std::string sizeProblem = BandSizeProblem(lines, columns);
     if (!sizeProblem.empty()) return Refuse(why, sizeProblem);
@@ -34,6 +34,8 @@ bool WriteGeoTiff(const std::string& path, int32_t columns, int32_t lines, GDALD
 
     TAtomicFile file(path);
     if (!file.OpenByName()) return Refuse(why, file.Error());
+    // GDAL may write the temporary file and nothing else.
+    TFileScope scope(file.TempName(), TFileScope::TKind::Output);
     TGdalErrors errors;
     // Everything we write is kept inside the TIFF itself; a side file
     // (".aux.xml") next to the temporary name would be left behind.
@@ -73,6 +75,8 @@ bool WriteGeoTiff(const std::string& path, int32_t columns, int32_t lines, GDALD
             ok = GDALSetGeoTransform(dataset.get(), transform) == CE_None;
         }
         if (ok && !georef.Wkt.empty()) ok = GDALSetProjection(dataset.get(), georef.Wkt.c_str()) == CE_None;
+        for (const TMetadataItem& item : metadata)
+            if (ok) ok = GDALSetMetadataItem(dataset.get(), item.Name.c_str(), item.Value.c_str(), nullptr) == CE_None;
         if (ok) ok = fill(GDALGetRasterBand(dataset.get(), 1));
         // Closing writes the last tiles and the directory: its failures count.
     }
@@ -110,15 +114,16 @@ bool WriteTiles(GDALRasterBandH band, const TRaster<In>& raster, Convert convert
 }  // namespace
 
 bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const TGeoref& georef, double offset,
-                      double scale, std::string* why)
+                      double scale, std::string* why, const TGeoTiffMetadata& metadata)
 {
-    return WriteByteGeoTiff(path, raster, georef, offset, scale, TGeoTiffCompression::Deflate, why);
+    return WriteByteGeoTiff(path, raster, georef, offset, scale, TGeoTiffCompression::Deflate, why, metadata);
 }
 
 bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const TGeoref& georef, double offset,
-                      double scale, TGeoTiffCompression compression, std::string* why)
+                      double scale, TGeoTiffCompression compression, std::string* why,
+                      const TGeoTiffMetadata& metadata)
 {
-    return WriteGeoTiff(path, raster.Columns(), raster.Lines(), GDT_Byte, georef, compression, why,
+    return WriteGeoTiff(path, raster.Columns(), raster.Lines(), GDT_Byte, georef, compression, metadata, why,
                         [&](GDALRasterBandH band) {
         if (GDALSetRasterOffset(band, offset) != CE_None || GDALSetRasterScale(band, scale) != CE_None) return false;
         return WriteTiles<uint8_t, uint8_t>(band, raster, [](const uint8_t* in, uint8_t* out, int32_t count) {
@@ -127,25 +132,28 @@ bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const 
     });
 }
 
-bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef, std::string* why)
+float Float32Of(double value)
 {
-    return WriteFloatGeoTiff(path, raster, georef, TGeoTiffCompression::Deflate, why);
+    // Converting an out-of-range double to float is undefined: clamped first.
+    constexpr double Largest = std::numeric_limits<float>::max();
+    return std::isfinite(value) ? static_cast<float>(std::clamp(value, -Largest, Largest))
+                                : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef, std::string* why,
+                       const TGeoTiffMetadata& metadata)
+{
+    return WriteFloatGeoTiff(path, raster, georef, TGeoTiffCompression::Deflate, why, metadata);
 }
 
 bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef,
-                       TGeoTiffCompression compression, std::string* why)
+                       TGeoTiffCompression compression, std::string* why, const TGeoTiffMetadata& metadata)
 {
-    return WriteGeoTiff(path, raster.Columns(), raster.Lines(), GDT_Float32, georef, compression, why,
+    return WriteGeoTiff(path, raster.Columns(), raster.Lines(), GDT_Float32, georef, compression, metadata, why,
                         [&](GDALRasterBandH band) {
         if (GDALSetRasterNoDataValue(band, std::numeric_limits<double>::quiet_NaN()) != CE_None) return false;
-        // NaN for every value without one, and finite values clamped to the
-        // Float32 range (converting an out-of-range double to float is
-        // undefined).
         return WriteTiles<double, float>(band, raster, [](const double* in, float* out, int32_t count) {
-            constexpr double Largest = std::numeric_limits<float>::max();
-            for (int32_t i = 0; i < count; ++i)
-                out[i] = std::isfinite(in[i]) ? static_cast<float>(std::clamp(in[i], -Largest, Largest))
-                                              : std::numeric_limits<float>::quiet_NaN();
+            for (int32_t i = 0; i < count; ++i) out[i] = Float32Of(in[i]);
         });
     });
 }

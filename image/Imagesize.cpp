@@ -65,6 +65,17 @@ void TImageSizeForm::NumLineEditChange() { Lines = LenientInt(NumLineEdit->text(
 
 void TImageSizeForm::NumColEditChange() { Columns = LenientInt(NumColEdit->text().toStdString()); }
 
+void TImageSizeForm::showEvent(QShowEvent* event)
+{
+    // The dialog is hidden, not destroyed, between bands: left to itself it
+    // would come back with the focus in the box used last, and the lines
+    // typed next would go into columns. The boxes are asked in their order,
+    // and typing replaces the size offered rather than adding to it.
+    NumLineEdit->setFocus(Qt::OtherFocusReason);
+    NumLineEdit->selectAll();
+    QDialog::showEvent(event);
+}
+
 void TImageSizeForm::ShowSize(int64_t lines, int64_t columns)
 {
     const bool known = lines > 0 && columns > 0;

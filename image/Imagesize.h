@@ -36,6 +36,9 @@ public:
 public slots:
     void NumLineEditChange();
     void NumColEditChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TImageSizeForm* ImageSizeForm;

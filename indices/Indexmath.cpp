@@ -419,6 +419,17 @@ bool UndefinedValue(int code, const int v[6], const TIndexParams& params)
     return !std::isfinite(index->Formula(b, params));
 }
 
+double IndexValue(int code, const int v[6], const TIndexParams& params)
+{
+    if (UndefinedValue(code, v, params)) return std::numeric_limits<double>::quiet_NaN();
+    const TIndexInfo* index = IndexInfoOf(code);
+    if (!index->OwnValue) return UnscaledValue(code, v, params);
+    int b[6];
+    for (int k = 0; k < 6; ++k) b[k] = std::clamp(v[k], 0, 255);
+    const double value = index->OwnValue(b, params);
+    return std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
 TRealRasterPtr ComputeUnscaledImage(const TBandRasters& rasters, int32_t family, int code,
                                     const TIndexParams& params, std::string* why)
 {
@@ -428,10 +439,7 @@ TRealRasterPtr ComputeUnscaledImage(const TBandRasters& rasters, int32_t family,
     };
     const TIndexInput in = GatherBands(rasters, family, code);
     if (!in.Problem.empty()) return fail(in.Problem);
-    auto valueOf = [code, &params](const int v[6]) {
-        return UndefinedValue(code, v, params) ? std::numeric_limits<double>::quiet_NaN()
-                                               : UnscaledValue(code, v, params);
-    };
+    auto valueOf = [code, &params](const int v[6]) { return IndexValue(code, v, params); };
     try {
         TRealRasterPtr out = AllocRealRaster(in.First->Columns(), in.First->Lines());
         if (!out) return fail("not enough memory for the index image");

@@ -53,9 +53,14 @@ TByteRasterPtr ComputeIndexImage(const TBandRasters& bands, int32_t family, int 
 // tones stay defined) or its result is not finite. Same `v` as UnscaledValue.
 bool UndefinedValue(int code, const int v[6], const TIndexParams& params);
 
+// The index's own value at a pixel, what the float output and the read-out
+// show: NaN where UndefinedValue; otherwise UnscaledValue, except where the
+// formula puts a guard in place of a value the index has (a negative DVI is
+// 0 in the gray tones, N - R here). Same `v` as UnscaledValue.
+double IndexValue(int code, const int v[6], const TIndexParams& params);
+
 // The unscaled index image of the bands (same bands, checks and `why` as
-// ComputeIndexImage): each pixel exactly UnscaledValue, NaN where
-// UndefinedValue. nullptr on failure.
+// ComputeIndexImage): each pixel exactly IndexValue. nullptr on failure.
 TRealRasterPtr ComputeUnscaledImage(const TBandRasters& bands, int32_t family, int code,
                                     const TIndexParams& params, std::string* why = nullptr);
 

@@ -1,8 +1,10 @@
 #include "Indexsource.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+#include <filesystem>
+#include <system_error>
 
 TBandRasters TIndexSource::Rasters() const
 {
@@ -31,6 +33,74 @@ TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, 8>& 
     return source;
 }
 
+const char* FamilyTitle(int32_t family)
+{
+    switch (family) {
+    case LandsatTM: return "Landsat TM";
+    case Spot123: return "SPOT 1/2/3";
+    case Spot45: return "SPOT 4/5";
+    case Ikonos: return "IKONOS";
+    default: return "";
+    }
+}
+
+namespace {
+
+std::string UpperName(const TIndexInfo& index)
+{
+    std::string text = index.Name;
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The shortest text that reads back as the very parameter used: 0.8, not
+// 0.80000000000000004.
+std::string Exact(double value)
+{
+    char number[64];
+    const auto [end, error] = std::to_chars(number, number + sizeof number, value);
+    return error == std::errc() ? std::string(number, end) : std::to_string(value);
+}
+
+// Absolute, so that the file still names its bands when it is moved.
+std::string AbsoluteName(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+TGeoTiffMetadata IndexMetadata(int code, const TIndexParams& params, int32_t family,
+                               const std::array<std::string, 8>& bandFiles, const std::string& version)
+{
+    TGeoTiffMetadata items;
+    const TIndexInfo* index = IndexInfoOf(code);
+    if (!index) return items;
+    items.push_back({"VERIDAN_INDEX", UpperName(*index)});
+    if (index->Param == TIndexParam::Coefficient) items.push_back({"VERIDAN_COEFFICIENT", Exact(params.Coefficient)});
+    if (index->Param == TIndexParam::LFactor) items.push_back({"VERIDAN_L", Exact(params.LFactor)});
+    items.push_back({"VERIDAN_FAMILY", FamilyTitle(family)});
+    std::string bands;
+    const TIndexBands used = BandsOf(family, code);
+    for (int k = 0; k < used.Count; ++k) {
+        const int slot = used.Slot[k];
+        if (bandFiles[slot].empty()) continue;
+        if (!bands.empty()) bands += ';';
+        bands += std::to_string(slot) + "=" + AbsoluteName(bandFiles[slot]);
+    }
+    items.push_back({"VERIDAN_BANDS", bands});
+    items.push_back({"VERIDAN_VERSION", version});
+    return items;
+}
+
+TGeoTiffMetadata IndexMetadata(const TIndexSource& source, const std::string& version)
+{
+    return IndexMetadata(source.Code, source.Params, source.Family, source.BandFile, version);
+}
+
 std::optional<double> IndexValueAt(const TIndexSource& source, int32_t line, int32_t column)
 {
     if (source.Empty() || line < 0 || column < 0) return std::nullopt;
@@ -42,8 +112,7 @@ std::optional<double> IndexValueAt(const TIndexSource& source, int32_t line, int
         if (!band || line >= band->Lines() || column >= band->Columns()) return std::nullopt;
         v[k] = (*band)[line][column];
     }
-    if (UndefinedValue(source.Code, v, source.Params)) return std::numeric_limits<double>::quiet_NaN();
-    return UnscaledValue(source.Code, v, source.Params);
+    return IndexValue(source.Code, v, source.Params);
 }
 
 std::string IndexValueText(const TIndexSource& source, int32_t line, int32_t column)
@@ -51,9 +120,7 @@ std::string IndexValueText(const TIndexSource& source, int32_t line, int32_t col
     const std::optional<double> value = IndexValueAt(source, line, column);
     const TIndexInfo* index = IndexInfoOf(source.Code);
     if (!value || !index) return {};
-    std::string text = index->Name;
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string text = UpperName(*index);
     if (std::isnan(*value)) return text + ": undefined";
     // Nine significant digits: far more than 8-bit bands can tell, without
     // the noise of a double's last bits. Adding 0 shows a negative zero as

@@ -35,8 +35,22 @@ TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, 8>& 
                              const std::array<std::string, 8>& bandFiles, int32_t family, int code,
                              const TIndexParams& params, const TScale& scale, const TGeoref& georef);
 
-// The unscaled value of pixel (line, column), exactly UnscaledValue of the
-// band values there; NaN where UndefinedValue says the formula has none;
+// The satellite family as the program names it: "Landsat TM", "SPOT 1/2/3",
+// "SPOT 4/5", "IKONOS"; "" for none.
+const char* FamilyTitle(int32_t family);
+
+// What a GeoTIFF of an index says of itself, so that the file alone tells
+// what it holds: VERIDAN_INDEX (the index's name, "NDVI"), its parameter
+// (VERIDAN_COEFFICIENT for NDVI, VERIDAN_L for SAVI), VERIDAN_FAMILY,
+// VERIDAN_BANDS (each band the index read as "number=file", absolute names,
+// joined by ";": "3=/data/b3.tif;4=/data/b4.tif") and VERIDAN_VERSION.
+// `bandFiles` by slot; only the slots the index reads are named.
+TGeoTiffMetadata IndexMetadata(int code, const TIndexParams& params, int32_t family,
+                               const std::array<std::string, 8>& bandFiles, const std::string& version);
+TGeoTiffMetadata IndexMetadata(const TIndexSource& source, const std::string& version);
+
+// The index's value at pixel (line, column), exactly IndexValue of the band
+// values there (NaN where the formula has none, a negative DVI as it is);
 // nullopt for a pixel outside the bands or an empty source.
 std::optional<double> IndexValueAt(const TIndexSource& source, int32_t line, int32_t column);
 

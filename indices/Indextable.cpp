@@ -104,10 +104,15 @@ double SoilAdjustedVegetation(const int v[6], const TIndexParams& params)
     return ratio * (1 + params.LFactor);
 }
 
-double DifferenceVegetation(const int v[6], const TIndexParams&)
+double Difference(const int v[6], const TIndexParams&)
 {
     const int r = ClampByte(v[0]), n = ClampByte(v[1]);
-    const int difference = n - r;
+    return n - r;
+}
+
+double DifferenceVegetation(const int v[6], const TIndexParams& params)
+{
+    const double difference = Difference(v, params);
     return difference < 0 ? 0.0 : difference;
 }
 
@@ -137,24 +142,24 @@ constexpr TBandRole B = roleBlue, G = roleGreen, R = roleRed, N = roleNearInfraR
 
 constexpr TIndexInfo Table[] = {
     {idxBI, "bi", " Tasseled Cap Transformation Brightness Index - ", {B, G, R, N, M, F}, 6, TSlotRule::LandsatTM, 6,
-     Brightness, nullptr, TIndexPass::SumOfTerms, nullptr, TRangeRule::Plain, TIndexParam::None},
-    {idxB, "b", " Brightness Index - ", {R, N}, 2, TSlotRule::Family, 0, BrightnessOfRedAndNir, nullptr,
+     Brightness, nullptr, nullptr, TIndexPass::SumOfTerms, nullptr, TRangeRule::Plain, TIndexParam::None},
+    {idxB, "b", " Brightness Index - ", {R, N}, 2, TSlotRule::Family, 0, BrightnessOfRedAndNir, nullptr, nullptr,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
-    {idxSBI, "sbi", "  Soil Brightness Index - ", {G, R, N}, 3, TSlotRule::Family, 0, SoilBrightness, nullptr,
+    {idxSBI, "sbi", "  Soil Brightness Index - ", {G, R, N}, 3, TSlotRule::Family, 0, SoilBrightness, nullptr, nullptr,
      TIndexPass::SumOfSquares, SoilBrightnessOfSum, TRangeRule::Plain, TIndexParam::None},
-    {idxCI, "ci", " Color Index - ", {G, R}, 2, TSlotRule::Family, 0, Colour, SumOfBoth, TIndexPass::BytePair, nullptr,
+    {idxCI, "ci", " Color Index - ", {G, R}, 2, TSlotRule::Family, 0, Colour, SumOfBoth, nullptr, TIndexPass::BytePair, nullptr,
      TRangeRule::Plain, TIndexParam::None},
-    {idxRVI, "rvi", " Ratio Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, RatioVegetation, FirstBand,
+    {idxRVI, "rvi", " Ratio Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, RatioVegetation, FirstBand, nullptr,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
     {idxNDVI, "ndvi", " Normalized Difference Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0,
-     NormalizedVegetation, WeightedRedAndNir, TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::Coefficient},
-    {idxSAVI, "savi", " Soil Adjusted Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, SoilAdjustedVegetation, RedNirAndSoil,
+     NormalizedVegetation, WeightedRedAndNir, nullptr, TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::Coefficient},
+    {idxSAVI, "savi", " Soil Adjusted Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, SoilAdjustedVegetation, RedNirAndSoil, nullptr,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::LFactor},
-    {idxDVI, "dvi", " Difference Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, DifferenceVegetation, nullptr,
+    {idxDVI, "dvi", " Difference Vegetation Index - ", {R, N}, 2, TSlotRule::Family, 0, DifferenceVegetation, nullptr, Difference,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
-    {idxNDWI, "ndwi", " Normalized Difference Water Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedWater, SumOfBoth,
+    {idxNDWI, "ndwi", " Normalized Difference Water Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedWater, SumOfBoth, nullptr,
      TIndexPass::BytePair, nullptr, TRangeRule::WidenedByMin, TIndexParam::None},
-    {idxNDBI, "ndbi", " Normalized Difference Built-up Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedBuiltUp, SumOfBoth,
+    {idxNDBI, "ndbi", " Normalized Difference Built-up Index - ", {N, M}, 2, TSlotRule::Family, 0, NormalizedBuiltUp, SumOfBoth, nullptr,
      TIndexPass::BytePair, nullptr, TRangeRule::Plain, TIndexParam::None},
 };
 

@@ -89,6 +89,11 @@ struct TIndexInfo {
     // the formula puts a stand-in and the pixel has no value. nullptr for a
     // formula without one.
     TIndexFormula Denominator;
+    // The index's own value where the formula puts a guard in place of a
+    // value it has, so that the gray tones follow the original program (a
+    // negative DVI is 0 in them): N - R itself. nullptr where the formula's
+    // value is the index's own wherever it has one.
+    TIndexFormula OwnValue;
     TIndexPass Pass;
     double (*ValueOfSumOfSquares)(int32_t sumOfSquares);  // for TIndexPass::SumOfSquares
     TRangeRule Range;

@@ -8,11 +8,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 TLValueForm* LValueForm = nullptr;
+
+namespace {
+
+// Shortest text that reads back as the same double: what is computed with,
+// digit for digit.
+QString TypedValueText(double value) { return QString::number(value + 0.0, 'g', QLocale::FloatingPointShortest); }
+
+}  // namespace
 
 TLValueForm::TLValueForm(QWidget* parent) : QDialog(parent)
 {
@@ -35,13 +44,18 @@ TLValueForm::TLValueForm(QWidget* parent) : QDialog(parent)
     LValueEdit = new QLineEdit(GroupBox1);
     LValueEdit->setObjectName("LValueEdit");
     Label4->setBuddy(LValueEdit);
+    // Any text is taken, and one that is no number ("0,5") gives 0: the value
+    // itself is shown as it is typed, before OK computes with it.
+    Label5 = label("Label5", "");
+    Label5->setMinimumWidth(Label5->fontMetrics().horizontalAdvance("L = -0.00123"));
 
     auto* grid = new QGridLayout(GroupBox1);
-    grid->addWidget(Label1, 0, 0, 1, 2);
-    grid->addWidget(Label2, 1, 0, 1, 2);
-    grid->addWidget(Label3, 2, 0, 1, 2);
+    grid->addWidget(Label1, 0, 0, 1, 3);
+    grid->addWidget(Label2, 1, 0, 1, 3);
+    grid->addWidget(Label3, 2, 0, 1, 3);
     grid->addWidget(Label4, 3, 0);
     grid->addWidget(LValueEdit, 3, 1);
+    grid->addWidget(Label5, 3, 2);
 
     BitBtn1 = MakeOkButton(this);
     auto* buttons = new QHBoxLayout;
@@ -55,6 +69,11 @@ TLValueForm::TLValueForm(QWidget* parent) : QDialog(parent)
 
     connect(LValueEdit, &QLineEdit::textChanged, this, &TLValueForm::LValueEditChange);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    LValueEditChange();
 }
 
-void TLValueForm::LValueEditChange() { LFactor = LenientReal(LValueEdit->text().toStdString()); }
+void TLValueForm::LValueEditChange()
+{
+    LFactor = LenientReal(LValueEdit->text().toStdString());
+    Label5->setText("L = " + TypedValueText(LFactor));
+}

@@ -19,6 +19,7 @@ public:
     QLabel* Label3;
     QLabel* Label4;  // "L Value ?"
     QLineEdit* LValueEdit;
+    QLabel* Label5;        // beside the box: "L = 0.5", the value OK hands on
     QPushButton* BitBtn1;  // OK
 
     // L; 0 until the user types one, then the last value for the whole run.

@@ -7,12 +7,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 TPondCoeffForm* PondCoeffForm = nullptr;
+
+namespace {
+
+// Shortest text that reads back as the same double: what is computed with,
+// digit for digit.
+QString TypedValueText(double value) { return QString::number(value + 0.0, 'g', QLocale::FloatingPointShortest); }
+
+}  // namespace
 
 TPondCoeffForm::TPondCoeffForm(QWidget* parent) : QDialog(parent)
 {
@@ -47,9 +56,16 @@ TPondCoeffForm::TPondCoeffForm(QWidget* parent) : QDialog(parent)
     CoeffEdit = new QLineEdit(GroupBox2);
     CoeffEdit->setObjectName("CoeffEdit");
     Label2->setBuddy(CoeffEdit);
+    // The box takes any text, and a text that is no number ("0,8") gives 0:
+    // the value itself is shown as it is typed, before OK computes with it.
+    Label3 = new QLabel(GroupBox2);
+    Label3->setObjectName("Label3");
+    Label3->setTextFormat(Qt::PlainText);
+    Label3->setMinimumWidth(Label3->fontMetrics().horizontalAdvance("c = -0.00123"));
     auto* value = new QHBoxLayout(GroupBox2);
     value->addWidget(Label2);
     value->addWidget(CoeffEdit);
+    value->addWidget(Label3);
     // Hiding the box must not move the OK button about.
     QSizePolicy policy = GroupBox2->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -72,13 +88,17 @@ TPondCoeffForm::TPondCoeffForm(QWidget* parent) : QDialog(parent)
     connect(CoeffEdit, &QLineEdit::textChanged, this, &TPondCoeffForm::CoeffEditChange);
     connect(BitBtn1, &QPushButton::clicked, this, &TPondCoeffForm::BitBtn1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    ShowCoefficient();
 }
+
+void TPondCoeffForm::ShowCoefficient() { Label3->setText("c = " + TypedValueText(Coefficient)); }
 
 void TPondCoeffForm::RadioButton1Click()
 {
     RadioButton1->setChecked(true);
     RadioButton2->setChecked(false);
     Coefficient = 0.801;
+    ShowCoefficient();
 }
 
 void TPondCoeffForm::RadioButton2Click()
@@ -88,11 +108,16 @@ void TPondCoeffForm::RadioButton2Click()
     // The plain NDVI until a value is typed; a text left from before counts
     // only once it is changed again.
     Coefficient = 1;
+    ShowCoefficient();
     GroupBox2->show();
     CoeffEdit->setFocus();
 }
 
-void TPondCoeffForm::CoeffEditChange() { Coefficient = LenientReal(CoeffEdit->text().toStdString()); }
+void TPondCoeffForm::CoeffEditChange()
+{
+    Coefficient = LenientReal(CoeffEdit->text().toStdString());
+    ShowCoefficient();
+}
 
 void TPondCoeffForm::BitBtn1Click()
 {

@@ -22,6 +22,7 @@ public:
     QGroupBox* GroupBox2;        // shown once "Other Coefficient" is chosen
     QLabel* Label2;
     QLineEdit* CoeffEdit;
+    QLabel* Label3;        // beside the box: "c = 0.8", the value OK hands on
     QPushButton* BitBtn1;  // OK
 
     // c; the plain NDVI (1) until the user gives another, then the last
@@ -34,6 +35,9 @@ public slots:
     void RadioButton2Click();
     void CoeffEditChange();
     void BitBtn1Click();
+
+private:
+    void ShowCoefficient();
 };
 
 extern TPondCoeffForm* PondCoeffForm;

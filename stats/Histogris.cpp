@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <filesystem>
+#include <system_error>
+
 THistoGrisForm* HistoGrisForm = nullptr;
 
 THistoPaintBox::THistoPaintBox(THistoGrisForm* form, QWidget* parent) : QWidget(parent), FForm(form) {}
@@ -153,11 +156,16 @@ void THistoGrisForm::BitBtnSaveClick()
     if (FFileName) *FFileName = SaveDialog1.FileName.toStdString();
 
     const QString fileName = HistogramFileName(SaveDialog1.FileName);
-    TAtomicFile file(QFile::encodeName(fileName).toStdString());
+    const std::string path = QFile::encodeName(fileName).toStdString();
+    // Asked before the write: only a file that was there can be said to be kept.
+    std::error_code ignored;
+    const bool earlier = std::filesystem::exists(path, ignored);
+    TAtomicFile file(path);
     const bool written = file.Open() && file.Write(HistogramText(HistoCounts)) && file.Commit();
     if (!written)
-        MessageBox(QString("The histogram file %1 could not be written; "
-                           "an earlier file of that name is left as it was.")
-                       .arg(fileName),
+        MessageBox(QString("The histogram file %1 could not be written (%2); %3")
+                       .arg(fileName, QString::fromStdString(file.Error()),
+                            earlier ? QString("an earlier file of that name is left as it was.")
+                                    : QString("nothing was saved under that name.")),
                    "ERROR");
 }

@@ -174,19 +174,15 @@ struct TReadBand {
     TByteRasterPtr Raster;
     TGeoref Georef;
     int FileBand = 0;  // which band of a file that holds several; 0 for a file of one
+    std::vector<std::string> Warnings;  // what the reader left out of the file, one line each
 };
 
-// The band first offered from a file holding several. Scenes delivered as
-// one stacked file keep the sensor's order (TM1..TM7, XS1..XS4, MS1..MS4), so
-// the band of the slot being filled is most likely the one wanted, and the
-// same stack picked for each slot of an Open takes only OK each time. A file
-// with fewer bands than that is some other stack: its first band, then.
-int PreferredBand(int slot, int bandCount) { return slot <= bandCount ? slot : 1; }
-
 // Reads a band with GDAL, asking which one when the file holds several and
-// any of them can be read. False when the user cancelled that choice;
-// otherwise `band.Raster`, or the text of the refusal in `refusal`.
-bool ReadGdalBandAsking(const std::string& path, int slot, TReadBand& band, QString& refusal)
+// any of them can be read; the choice offers the band of the slot's number,
+// so the same stack picked for each slot of an Open takes only OK each time.
+// False when the user cancelled that choice; otherwise `band.Raster`, or the
+// text of the refusal in `refusal`.
+bool ReadGdalBandAsking(const std::string& path, int family, int slot, TReadBand& band, QString& refusal)
 {
     std::string why;
     const std::optional<TGdalFileInfo> info = InspectRasterFile(path, &why);
@@ -202,7 +198,7 @@ bool ReadGdalBandAsking(const std::string& path, int slot, TReadBand& band, QStr
         // Nor is a band asked for in a file that cannot join the set anyway.
         refusal = MismatchWithOpen(path, info->Lines, info->Columns, info->Georef);
         if (!refusal.isEmpty()) return true;
-        TBandChoiceForm form(QString::fromStdString(path), info->Bands, PreferredBand(slot, count), MainForm);
+        TBandChoiceForm form(QString::fromStdString(path), info->Bands, slot, CaptionPrefix(family, slot), MainForm);
         SetScreenCursor(crArrow);
         if (ShowModal(form) != QDialog::Accepted || form.Band() == 0) return false;
         SetScreenCursor(crHourGlass);
@@ -215,6 +211,7 @@ bool ReadGdalBandAsking(const std::string& path, int slot, TReadBand& band, QStr
     }
     band.Raster = std::move(read.Raster);
     band.Georef = std::move(read.Georef);
+    band.Warnings = std::move(read.Warnings);
     if (count > 1) band.FileBand = number;
     return true;
 }
@@ -235,7 +232,7 @@ bool LoadBand(int family, int slot)
         TReadBand band;
         QString refusal;
         if (reader == TBandReader::Gdal) {
-            if (!ReadGdalBandAsking(path, slot, band, refusal)) continue;  // back to the file dialog
+            if (!ReadGdalBandAsking(path, family, slot, band, refusal)) continue;  // back to the file dialog
         } else if (reader == TBandReader::Raw) {
             std::string why;
             band.Raster = ReadRawBandAsking(path, why);
@@ -289,6 +286,13 @@ bool LoadBand(int family, int slot)
         ImageForm->BringToFront();
         m.BandImage[slot] = std::move(image);
         SetScreenCursor(crArrow);
+        // The band is loaded; what was left out of its files (an overview
+        // file named elsewhere, an oversized sidecar) the user hears of.
+        if (!band.Warnings.empty()) {
+            QString text = QString::fromStdString(path) + ":";
+            for (const std::string& warning : band.Warnings) text += "\n" + QString::fromStdString(warning);
+            MessageBox(text, "CAUTION");
+        }
         return true;
     }
 }

@@ -19,12 +19,15 @@ bool EndsWith(const std::string& name, const char* extension)
     return QString::fromStdString(name).endsWith(QLatin1String(extension), Qt::CaseInsensitive);
 }
 
-// Of `bands`, the file (or the descriptor of the file) that `path` is.
+// Of `bands`, the one whose file (or a file read with it) `path` is.
 std::string BandAt(const std::array<std::string, 8>& bands, const std::string& path)
 {
     for (const std::string& band : bands) {
         if (band.empty()) continue;
-        if (SameFile(path, band) || SameFile(path, DescriptorPathFor(band))) return band;
+        // Its descriptor, and what GDAL reads as part of it (its .aux.xml,
+        // world file, .hdr, ...), existing or not: written over, they would
+        // change the band the next time it is opened.
+        if (SameFile(path, band) || SameFile(path, DescriptorPathFor(band)) || IsCompanionOf(band, path)) return band;
     }
     return {};
 }
@@ -56,6 +59,12 @@ bool ComputedFrom(const TIndexSource& source, const TByteRaster& image)
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+bool Exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
 
 }  // namespace
 
@@ -123,15 +132,30 @@ void SaveIndexImage()
 
     SetScreenCursor(crHourGlass);
     if (raw) {
+        // What a failure may say was kept depends on what stood there before
+        // the write: a new name has no earlier files to speak of.
+        const bool hadImage = Exists(rawPath), hadDescriptor = Exists(descriptor);
         const TPairWrite written = WriteRawPair(rawPath, descriptor, raster);
         if (written.Ok) return SetScreenCursor(crArrow);
-        if (written.FirstReplaced)
-            return refuse(QString("The index image was saved as %1, but its descriptor %2 could not be written (%3): "
-                                  "an earlier %2 is left as it was and does not describe the new image.")
-                              .arg(Q(rawPath), Q(descriptor), Q(written.Why)));
-        return refuse(QString("The index image was not saved: %1 could not be written (%2). "
-                              "Nothing was changed: an earlier %3 and %4 are left as they were.")
-                          .arg(Q(written.Failed), Q(written.Why), Q(rawPath), Q(descriptor)));
+        if (written.FirstReplaced) {
+            const QString descriptorLeft =
+                hadDescriptor ? QString("an earlier %1 is left as it was and does not describe the new image.")
+                                    .arg(Q(descriptor))
+                              : QString("the image has no descriptor.");
+            return refuse(QString("The index image was saved as %1, but its descriptor %2 could not be written (%3): ")
+                              .arg(Q(rawPath), Q(descriptor), Q(written.Why)) +
+                          descriptorLeft);
+        }
+        QString kept = "Nothing was saved under that name.";
+        if (hadImage && hadDescriptor)
+            kept = QString("Nothing was changed: an earlier %1 and %2 are left as they were.")
+                       .arg(Q(rawPath), Q(descriptor));
+        else if (hadImage || hadDescriptor)
+            kept = QString("Nothing was changed: an earlier %1 is left as it was.")
+                       .arg(Q(hadImage ? rawPath : descriptor));
+        return refuse(QString("The index image was not saved: %1 could not be written (%2). ")
+                          .arg(Q(written.Failed), Q(written.Why)) +
+                      kept);
     }
     std::string why;
     if (geoTiff) {
@@ -141,7 +165,7 @@ void SaveIndexImage()
             // RangeMin + g * ScaleRange / 254 up to the next tone's: the band's
             // offset and scale give back that lower bound in any GIS.
             written = WriteByteGeoTiff(m.SavePath, raster, source.Georef, source.Scale.RangeMin,
-                                       source.Scale.ScaleRange / 254, &why);
+                                       source.Scale.ScaleRange / 254, &why, IndexMetadata(source, VERIDAN_VERSION));
         } else {
             const TRealRasterPtr values =
                 ComputeUnscaledImage(source.Rasters(), source.Family, source.Code, source.Params, &why);
@@ -149,7 +173,8 @@ void SaveIndexImage()
                 return refuse(QString("The index image was not saved: its values cannot be computed (%1). "
                                       "Nothing was changed.")
                                   .arg(Q(why)));
-            written = WriteFloatGeoTiff(m.SavePath, *values, source.Georef, &why);
+            written = WriteFloatGeoTiff(m.SavePath, *values, source.Georef, &why,
+                                        IndexMetadata(source, VERIDAN_VERSION));
         }
         if (written) return SetScreenCursor(crArrow);
         std::error_code ignored;

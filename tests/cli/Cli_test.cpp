@@ -1,5 +1,6 @@
 // Runs the real veridan-cli executable on small band files made here, and
 // holds its index images to the desktop program's own computation.
+#include "Gdalaccess.h"
 #include "Guitools.h"
 #include "Imageset.h"
 #include "Indexmath.h"
@@ -349,9 +350,13 @@ TEST_F(CliTest, EveryIndexGivesTheDesktopProgramsGrayTones)
         const TRun run = RunCli(args);
         ASSERT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(run.Err, "");
-        EXPECT_EQ(run.Out, "");
-        TByteRasterPtr expected = ComputeIndexImage(rasters, c.Code, c.IndexCode, c.Expected, nullptr, 1);
+        TScale scale;
+        TByteRasterPtr expected = ComputeIndexImage(rasters, c.Code, c.IndexCode, c.Expected, nullptr, 1, &scale);
         ASSERT_TRUE(expected);
+        // A raw output, too, tells the range its gray tones were scaled from.
+        char range[96];
+        std::snprintf(range, sizeof range, "range %.17g %.17g\n", scale.RangeMin, scale.RangeMax);
+        EXPECT_EQ(run.Out, range);
         EXPECT_EQ(ReadRawOutput(output, SceneLines, SceneColumns),
                   std::vector<uint8_t>(expected->Data(), expected->Data() + expected->Size()));
     }
@@ -649,9 +654,12 @@ TEST_F(CliTest, EveryErrorIsOneLineWithItsExitStatus)
         EXPECT_EQ(Dir.Entries(), before);
     }
 
-    // The band check's refusal is the desktop program's text alone.
+    // The band check's refusal starts with the desktop program's own text,
+    // then says which bands the index needs.
     const TRun run = RunCli(index({"--family", "landsat", "--band", "3=" + b3, "--index", "ndvi", "--output", out}));
-    EXPECT_EQ(run.Err, "Wrong data_in \n");
+    EXPECT_EQ(run.Err,
+              "Wrong data_in (ndvi needs red in band 3 and near infrared in band 4 of Landsat TM; band 4 was not "
+              "given)\n");
 }
 
 // ---- What is read ----
@@ -1234,7 +1242,7 @@ void WriteTiff(const std::string& path, int lines, int columns, GDALDataType typ
                const std::vector<std::vector<double>>& bands, int epsg = 32631,
                std::array<double, 6> transform = UtmTransform)
 {
-    GDALAllRegister();
+    gdal_access::RegisterDrivers();
     GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), columns, lines,
                                  static_cast<int>(bands.size()), type, nullptr);
     ASSERT_NE(ds, nullptr) << path;
@@ -1271,7 +1279,7 @@ struct TTiffRead {
 
 TTiffRead ReadTiff(const std::string& path)
 {
-    GDALAllRegister();
+    gdal_access::RegisterDrivers();
     TTiffRead read;
     GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
     EXPECT_NE(ds, nullptr) << path;
@@ -1348,7 +1356,6 @@ TEST_F(CliTest, GeoTiffBandsGiveTheGrayTonesOfRawBands)
         EXPECT_EQ(tifRun.Err, "");
         const TRun rawRun = RunCli(fromRaw);
         ASSERT_EQ(rawRun.Status, 0) << rawRun.Err;
-        EXPECT_EQ(rawRun.Out, "");
 
         std::array<TByteRasterPtr, 8> band;
         TBandRasters rasters{};
@@ -1361,6 +1368,7 @@ TEST_F(CliTest, GeoTiffBandsGiveTheGrayTonesOfRawBands)
         TScale scale;
         ASSERT_TRUE(ComputeIndexImage(rasters, LandsatTM, c.Code, TIndexParams{}, nullptr, 1, &scale));
         EXPECT_EQ(tifRun.Out, RangeLine(scale));
+        EXPECT_EQ(rawRun.Out, RangeLine(scale));
 
         const std::vector<uint8_t> gray = ReadRawOutput(Dir.File("index.raw"), SceneLines, SceneColumns);
         const TTiffRead written = ReadTiff(Dir.File("index.tiff"));
@@ -1394,7 +1402,7 @@ TEST_F(CliTest, FloatOutputHoldsTheUnscaledValuesAndNaN)
     const TRun run = RunCli({"index", "--family", "landsat", "--band", "3=" + red, "--band", "4=" + nir, "--index",
                              "ndvi", "--output", out, "--float"});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    // The zero-denominator pixel counts as 0 for the gray-tone range.
+    // The range of the values written, the pixel without one aside.
     EXPECT_EQ(run.Out, "range -0.5 0.5\n");
     const TTiffRead written = ReadTiff(out);
     EXPECT_EQ(written.Type, GDT_Float32);
@@ -1408,8 +1416,8 @@ TEST_F(CliTest, FloatOutputHoldsTheUnscaledValuesAndNaN)
     EXPECT_EQ(written.Transform, UtmTransform);
     EXPECT_TRUE(SameCrs(written.Wkt, 32631));
 
-    // Every index, every scene pixel: the value the formula gives as a
-    // Float32, or NaN where it has none.
+    // Every index, every scene pixel: the index's own value as a Float32,
+    // or NaN where it has none.
     std::vector<std::vector<double>> scene;
     for (int k = 1; k <= 7; ++k) scene.push_back(AsReals(ScenePixels(k)));
     const std::string tif = Dir.File("scene.tif");
@@ -1432,7 +1440,7 @@ TEST_F(CliTest, FloatOutputHoldsTheUnscaledValuesAndNaN)
                 ++undefined;
                 EXPECT_TRUE(std::isnan(values.Pixels[p])) << p;
             } else {
-                EXPECT_EQ(values.Pixels[p], static_cast<float>(UnscaledValue(index.Code, v, TIndexParams{}))) << p;
+                EXPECT_EQ(values.Pixels[p], static_cast<float>(IndexValue(index.Code, v, TIndexParams{}))) << p;
             }
         }
         // Pixel 0 is 0 in every band: exactly the indices with a denominator

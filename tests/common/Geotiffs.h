@@ -2,6 +2,7 @@
 // users get their scenes from would have written them.
 #pragma once
 
+#include "Gdalaccess.h"
 #include "Gdalband.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ inline TGeoref GeorefOf(const TGeoTiffSpec& layout)
 
 inline std::string MakeGeoTiff(const std::string& path, const TGeoTiffSpec& layout, TToneRule tone)
 {
-    GDALAllRegister();
+    gdal_access::RegisterDrivers();
     GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), layout.Columns, layout.Lines, layout.Bands,
                                       layout.Type, nullptr);
     EXPECT_NE(dataset, nullptr) << path;

@@ -82,6 +82,20 @@ void PressEscape(QWidget& target)
     QCoreApplication::sendEvent(&target, &press);
 }
 
+// Digits typed on the keyboard: they go wherever the dialog has its focus.
+void TypeKeys(QWidget& dialog, const QString& digits)
+{
+    QWidget* target = dialog.focusWidget();
+    ASSERT_NE(target, nullptr);
+    for (QChar c : digits) {
+        const int key = Qt::Key_0 + (c.unicode() - '0');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
 }  // namespace
 
 TEST_F(TBandDialogsTest, EveryBandDialogHasOneCaptionedGroupPerBandWithSelectAndCancel)
@@ -327,6 +341,37 @@ TEST_F(TBandDialogsTest, ImageSizeIsWhatTheBoxesShow)
     EXPECT_EQ(ImageSizeForm->Columns, 0);
 }
 
+TEST_F(TBandDialogsTest, ImageSizeAsksLinesFirstAtEveryShowing)
+{
+    // The first band: the lines typed, then the columns box clicked into.
+    ImageSizeForm->ShowSize(0, 0);
+    Driver.Dialog("ImageSizeForm", [](QDialog& form) {
+        EXPECT_EQ(form.focusWidget(), ImageSizeForm->NumLineEdit);
+        TypeKeys(form, "300");
+        ImageSizeForm->NumColEdit->setFocus();
+        TypeKeys(form, "400");
+        Click(form, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(*ImageSizeForm), QDialog::Accepted);
+    EXPECT_EQ(ImageSizeForm->Lines, 300);
+    EXPECT_EQ(ImageSizeForm->Columns, 400);
+
+    // The next band, of another height: what is typed replaces the lines
+    // offered, and the columns stay.
+    ImageSizeForm->ShowSize(300, 400);
+    Driver.Dialog("ImageSizeForm", [](QDialog& form) {
+        EXPECT_EQ(form.focusWidget(), ImageSizeForm->NumLineEdit);
+        TypeKeys(form, "250");
+        Click(form, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(*ImageSizeForm), QDialog::Accepted);
+    EXPECT_EQ(ImageSizeForm->NumLineEdit->text(), "250");
+    EXPECT_EQ(ImageSizeForm->NumColEdit->text(), "400");
+    EXPECT_EQ(ImageSizeForm->Lines, 250);
+    EXPECT_EQ(ImageSizeForm->Columns, 400);
+    EXPECT_TRUE(Driver.Problems().isEmpty()) << Driver.Problems().toStdString();
+}
+
 // The dialogs need no main window: each is given what it reports into.
 TEST(BandDialogAlone, RecordsTheBandsChosenAndTheReturnIntoWhatItWasGiven)
 {
@@ -389,18 +434,19 @@ TEST(BandChoiceAlone, ListsEveryBandOffersOnlyEightBitOnesAndHandsBackTheChoice)
     EXPECT_EQ(form.BitBtn1->text(), "OK");
     EXPECT_EQ(form.BitBtn2->text(), "Cancel");
 
-    // The band offered first: the one asked for when it can be loaded,
-    // otherwise the first that can.
+    // The band offered first: the one of the slot's number when it can be
+    // loaded, otherwise none, and OK waits for a choice. Any other band would
+    // load on a mere OK as a band it is not.
     const struct {
         const std::vector<TGdalBandInfo>* Bands;
-        int Preferred;
+        int Slot;
         int Offered;
-    } offers[] = {{&mixed, 3, 3},        {&mixed, 1, 1},        {&mixed, 2, 1},
-                  {&mixed, 0, 1},        {&firstRefused, 1, 2}, {&firstRefused, 5, 2}};
+    } offers[] = {{&mixed, 3, 3}, {&mixed, 1, 1},        {&mixed, 2, 0},        {&mixed, 0, 0},
+                  {&mixed, 7, 0}, {&firstRefused, 1, 0}, {&firstRefused, 2, 2}, {&firstRefused, 5, 0}};
     for (const auto& o : offers) {
-        TBandChoiceForm offered("stack.tif", *o.Bands, o.Preferred);
-        EXPECT_EQ(offered.Band(), o.Offered) << "preferred " << o.Preferred;
-        EXPECT_TRUE(offered.BitBtn1->isEnabled());
+        TBandChoiceForm offered("stack.tif", *o.Bands, o.Slot);
+        EXPECT_EQ(offered.Band(), o.Offered) << "slot " << o.Slot;
+        EXPECT_EQ(offered.BitBtn1->isEnabled(), o.Offered != 0) << "slot " << o.Slot;
     }
 
     // OK hands out the band chosen; a band that cannot be loaded leaves OK
@@ -423,5 +469,51 @@ TEST(BandChoiceAlone, ListsEveryBandOffersOnlyEightBitOnesAndHandsBackTheChoice)
     TBandChoiceForm none("wide.tif", {band("", "UInt16"), band("", "Float32")}, 1);
     EXPECT_EQ(none.Band(), 0);
     EXPECT_FALSE(none.BitBtn1->isEnabled());
+    EXPECT_TRUE(driver.Problems().isEmpty()) << driver.Problems().toStdString();
+}
+
+TEST(BandChoiceAlone, SaysWhichBandOfTheSetItFillsAndOffersNoneTheFileLacks)
+{
+    TScriptedDriver driver;
+    TGdalBandInfo byte;
+    byte.DataType = "Byte";
+    const std::vector<TGdalBandInfo> six(6, byte);
+
+    // The band windows' captions give the names.
+    const struct {
+        const char* Caption;
+        const char* Name;
+    } names[] = {{" BAND 7. [Far-InfraRed] - ", "BAND 7 [Far-InfraRed]"},
+                 {" BAND XS3. [Near-InfraRed] - ", "BAND XS3 [Near-InfraRed]"},
+                 {" IKONOS XS1. [Blue] - ", "IKONOS XS1 [Blue]"}};
+    for (const auto& n : names) EXPECT_EQ(TBandChoiceForm::SlotName(n.Caption), n.Name);
+
+    TBandChoiceForm four("/data/scene6.tif", six, 4, " BAND 4. [Near-InfraRed] - ");
+    EXPECT_EQ(four.Label1->text(), "scene6.tif holds 6 bands. Which one is to be loaded for BAND 4 [Near-InfraRed]?");
+    EXPECT_EQ(four.Band(), 4);
+
+    // A six-band Landsat file picked for TM7: nothing is chosen for the
+    // user, Return and OK load nothing, and the dialog waits for a choice.
+    TBandChoiceForm seven("/data/scene6.tif", six, 7, " BAND 7. [Far-InfraRed] - ");
+    EXPECT_EQ(seven.Label1->text(), "scene6.tif holds 6 bands. Which one is to be loaded for BAND 7 [Far-InfraRed]?"
+                                    "\nIt has no band 7: choose one, or Cancel.");
+    driver.Dialog("BandChoiceForm", [](QDialog& d) {
+        auto& f = static_cast<TBandChoiceForm&>(d);
+        // The list taking the focus makes its first row current, unselected:
+        // that is no choice either.
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(f.ListBox1, &focus);
+        EXPECT_EQ(f.Band(), 0);
+        EXPECT_FALSE(f.BitBtn1->isEnabled());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&d, &enter);
+        Click(d, "BitBtn1");
+        EXPECT_TRUE(d.isVisible()) << "OK with no band chosen closes nothing";
+        f.ListBox1->setCurrentRow(5);
+        EXPECT_EQ(f.Band(), 6);
+        Click(d, "BitBtn1");
+    });
+    EXPECT_EQ(ShowModal(seven), QDialog::Accepted);
+    EXPECT_EQ(seven.Band(), 6);
     EXPECT_TRUE(driver.Problems().isEmpty()) << driver.Problems().toStdString();
 }

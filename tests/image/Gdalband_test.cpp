@@ -1,3 +1,4 @@
+#include "Gdalaccess.h"
 #include "Gdalband.h"
 
 #include "Tempdir.h"
@@ -67,7 +68,7 @@ struct TFixtureBand {
 void MakeRaster(const std::string& path, int columns, int lines, const std::vector<TFixtureBand>& bands,
                 GDALDataType type = GDT_Byte, const Names& options = {}, const TGeoref& georef = Utm31())
 {
-    GDALAllRegister();
+    gdal_access::RegisterDrivers();
     char** list = nullptr;
     for (const std::string& option : options) list = CSLAddString(list, option.c_str());
     GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), columns, lines,
@@ -111,7 +112,7 @@ void ExpectTones(const TByteRaster& raster, int band, int columns, int lines)
 struct TReadBack {
     explicit TReadBack(const std::string& path)
     {
-        GDALAllRegister();
+        gdal_access::RegisterDrivers();
         Dataset = GDALOpen(path.c_str(), GA_ReadOnly);
         if (Dataset) Band = GDALGetRasterBand(Dataset, 1);
     }
@@ -605,7 +606,7 @@ TEST(GdalBand, HeadersDescribingMoreThanTheFileCanHoldAreRefusedBeforeAnyPixel)
 
     const std::string zeros = dir.File("zeros.tif");
     {
-        GDALAllRegister();
+        gdal_access::RegisterDrivers();
         char** options = CSLAddString(nullptr, "COMPRESS=DEFLATE");
         options = CSLAddString(options, "TILED=YES");
         GDALDatasetH dataset =

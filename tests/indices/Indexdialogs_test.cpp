@@ -268,23 +268,46 @@ TEST_F(TIndexDialogsTest, CoefficientDialogFollowsTheLastActionAndOkResetsTheCho
 
     Driver.Dialog("PondCoeffForm", [](QDialog& form) {
         auto* self = static_cast<TPondCoeffForm*>(&form);
+        // Beside the box, the value OK would hand on, whatever chose it.
+        auto shown = [self] { return self->Label3->text(); };
         EXPECT_FALSE(self->GroupBox2->isVisible());
         Click(form, "RadioButton2");
         EXPECT_EQ(self->Coefficient, 1);
+        EXPECT_EQ(shown(), "c = 1");
         EXPECT_TRUE(self->GroupBox2->isVisible());
+        EXPECT_EQ(self->Label3->parentWidget(), self->GroupBox2);
         Type(form, "CoeffEdit", "0.75");
         EXPECT_EQ(self->Coefficient, 0.75);
+        EXPECT_EQ(shown(), "c = 0.75");
         Click(form, "RadioButton1");
         EXPECT_EQ(self->Coefficient, 0.801);
+        EXPECT_EQ(shown(), "c = 0.801");
         EXPECT_EQ(Checked(form), QStringList({"RadioButton1"}));
         EXPECT_TRUE(self->GroupBox2->isVisible());
         Click(form, "RadioButton2");
         EXPECT_EQ(self->Coefficient, 1);  // although the box still shows 0.75
+        EXPECT_EQ(shown(), "c = 1");
         EXPECT_EQ(self->CoeffEdit->text(), "0.75");
         EXPECT_EQ(Checked(form), QStringList({"RadioButton2"}));
-        Type(form, "CoeffEdit", "0,9");
-        EXPECT_EQ(self->Coefficient, 0);
+        // Typed texts as the computation reads them.
+        const struct {
+            const char* Typed;
+            double Value;
+            const char* Shown;
+        } typed[] = {{"0,9", 0, "c = 0"},
+                     {"abc", 0, "c = 0"},
+                     {" .25abc", 0.25, "c = 0.25"},
+                     {"-0", 0, "c = 0"},
+                     {"2e-1", 0.2, "c = 0.2"},
+                     {"1e999", std::numeric_limits<double>::infinity(), "c = inf"},
+                     {"0.801", 0.801, "c = 0.801"}};
+        for (const auto& t : typed) {
+            Type(form, "CoeffEdit", t.Typed);
+            EXPECT_EQ(self->Coefficient, t.Value) << t.Typed;
+            EXPECT_EQ(shown(), t.Shown) << t.Typed;
+        }
         Type(form, "CoeffEdit", "0.9");
+        EXPECT_EQ(shown(), "c = 0.9");
         Click(form, "BitBtn1");
     });
     EXPECT_EQ(ShowModal(*PondCoeffForm), QDialog::Accepted);
@@ -321,10 +344,17 @@ TEST_F(TIndexDialogsTest, LValueDialogTakesTheTypedNumberAndKeepsItsText)
     EXPECT_EQ(LValueForm->LFactor, 0);
     EXPECT_TRUE(LValueForm->LValueEdit->text().isEmpty());
 
+    EXPECT_EQ(LValueForm->Label5->text(), "L = 0");
     Driver.Dialog("LValueForm", [](QDialog& form) {
+        auto& self = static_cast<TLValueForm&>(form);
         Type(form, "LValueEdit", "abc");
-        EXPECT_EQ(static_cast<TLValueForm&>(form).LFactor, 0);
+        EXPECT_EQ(self.LFactor, 0);
+        EXPECT_EQ(self.Label5->text(), "L = 0");
+        Type(form, "LValueEdit", "0,5");
+        EXPECT_EQ(self.LFactor, 0);
+        EXPECT_EQ(self.Label5->text(), "L = 0");
         Type(form, "LValueEdit", "0.5");
+        EXPECT_EQ(self.Label5->text(), "L = 0.5");
         Click(form, "BitBtn1");
     });
     EXPECT_EQ(ShowModal(*LValueForm), QDialog::Accepted);
@@ -395,18 +425,29 @@ TEST_F(TParameterHandOffTest, EachNdviAndSaviOfASessionComputesWithItsDialogsVal
                     [](QDialog& d) {
                         Click(d, "RadioButton2");
                         Type(d, "CoeffEdit", "0.9");
+                        EXPECT_EQ(static_cast<TPondCoeffForm&>(d).Label3->text(), "c = 0.9");
                         Click(d, "BitBtn1");
                     }),
               (std::vector<int>{254, 130, 0}));
 
     // L = 0.25: 1 / 1.25 * 1.25 = 1, 20 / 40.25 * 1.25 = 0.62112, 0 -> 157
-    // (L = 0.5 would give 188, L = 0 gives 127).
-    EXPECT_EQ(Treat("RadioButton7", "LValueForm",
-                    [](QDialog& d) {
-                        Type(d, "LValueEdit", "0.25");
-                        Click(d, "BitBtn1");
-                    }),
-              (std::vector<int>{254, 157, 0}));
+    // (L = 0.5 would give 188, L = 0 gives 127). What the dialog shows beside
+    // the box is what is computed with: "0,5" is 0, as shown.
+    const struct {
+        const char* Typed;
+        const char* Shown;
+        std::vector<int> Tones;
+    } savis[] = {{"0.25", "L = 0.25", {254, 157, 0}}, {"0,5", "L = 0", {254, 127, 0}}};
+    for (const auto& t : savis) {
+        EXPECT_EQ(Treat("RadioButton7", "LValueForm",
+                        [&t](QDialog& d) {
+                            Type(d, "LValueEdit", t.Typed);
+                            EXPECT_EQ(static_cast<TLValueForm&>(d).Label5->text(), t.Shown);
+                            Click(d, "BitBtn1");
+                        }),
+                  t.Tones)
+            << t.Typed;
+    }
     EXPECT_EQ(MainForm->IndexTitle, " Soil Adjusted Vegetation Index - ");
     EXPECT_TRUE(Driver.Messages.empty());
 }

@@ -449,6 +449,47 @@ TEST(UndefinedValue, ExactlyWhereTheWrittenDenominatorIsZero)
     for (const int code : {idxCI, idxRVI, idxNDVI, idxSAVI, idxNDWI, idxNDBI}) EXPECT_GT(undefined[code], 0) << code;
 }
 
+// The value the float output and the read-out show, worked by hand: the
+// index's own value where it has one (a negative DVI as it is, although the
+// gray tones take 0), NaN where the formula only has a stand-in.
+TEST(IndexValue, TheIndexsOwnValueOrNaN)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        int Code;
+        int V[6];
+        double C, L;
+        double Expected;
+    } cases[] = {
+        {idxDVI, {30, 10}, 1, 0.5, -20.0},   // NIR 10 - red 30; 0 in the gray tones
+        {idxDVI, {255, 0}, 1, 0.5, -255.0},
+        {idxDVI, {3, 10}, 1, 0.5, 7.0},
+        {idxDVI, {0, 0}, 1, 0.5, 0.0},
+        {idxRVI, {0, 80}, 1, 0.5, NaN},      // red 0 counts as 1 in the gray tones only
+        {idxRVI, {40, 80}, 1, 0.5, 2.0},
+        {idxNDWI, {0, 0}, 1, 0.5, NaN},      // 0.01 stands for the sum in the gray tones
+        {idxNDBI, {0, 0}, 1, 0.5, NaN},
+        {idxNDBI, {4, 1}, 1, 0.5, -0.6},
+        {idxCI, {0, 0}, 1, 0.5, NaN},
+        {idxCI, {1, 3}, 1, 0.5, 0.5},        // (3 - 1) / 4
+        {idxNDVI, {10, 30}, 0.8, 0.5, 22.0 / 38.0},
+        {idxNDVI, {7, 0}, 0, 0.5, NaN},      // c = 0 and NIR 0: 0 / 0
+        {idxSAVI, {10, 10}, 1, -20, NaN},    // 20 - 20
+        {idxSAVI, {10, 30}, 1, 0.25, 20.0 / 40.25 * 1.25},
+        {idxB, {3, 4}, 1, 0.5, 5.0},
+        {idxSBI, {0, 0, 0}, 1, 0.5, 0.0},
+        {idxBI, {1, 0, 0, 0, 0, 0}, 1, 0.5, 0.3037},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.Code) + ", v " + std::to_string(c.V[0]) + " " + std::to_string(c.V[1]));
+        const double value = IndexValue(c.Code, c.V, {c.C, c.L});
+        if (std::isnan(c.Expected))
+            EXPECT_TRUE(std::isnan(value)) << value;
+        else
+            EXPECT_NEAR(value, c.Expected, 1e-12);
+    }
+}
+
 // The per-pixel function against the written formula, bit for bit: every pair
 // of the two-band indices, and many random pixels of SBI and BI.
 TEST(UnscaledValue, EqualsTheWrittenFormulaBitForBit)

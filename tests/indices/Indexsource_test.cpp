@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,6 +134,7 @@ TEST(IndexSource, ValueTexts)
         {idxSAVI, {1.0, 0.25}, 0, 10, 30, 0, "SAVI: 0.621118012"},  // 20 / 40.25 * 1.25
         {idxSAVI, {1.0, -2.0}, 0, 5, 5, 0, "SAVI: 0"},               // 0 * -1 is shown as 0
         {idxDVI, {}, 0, 10, 30, 0, "DVI: 20"},
+        {idxDVI, {}, 0, 30, 10, 0, "DVI: -20"},  // 0 in the gray tones only
         {idxCI, {}, 0, 0, 7, 0, "CI: undefined"},
         {idxSBI, {}, 0, 0, 0, 0, "SBI: 0"},
         {idxRVI, {}, 0, 0, 9, 0, "RVI: undefined"},
@@ -151,4 +154,47 @@ TEST(IndexSource, ValueTexts)
         EXPECT_EQ(IndexValueText(source, 0, 1), "") << "off the bands";
     }
     EXPECT_EQ(IndexValueText(TIndexSource{}, 0, 0), "");
+}
+
+TEST(IndexSource, MetadataSaysWhatTheIndexWasComputedFrom)
+{
+    std::array<std::string, 8> files;
+    for (int slot = 1; slot <= 7; ++slot) files[slot] = "/data/tm" + std::to_string(slot) + ".tif";
+    files[4] = "relative/tm4.tif";
+    const std::string cwd = std::filesystem::current_path().string();
+    using TItems = std::vector<std::pair<std::string, std::string>>;
+    auto items = [](const TGeoTiffMetadata& metadata) {
+        TItems list;
+        for (const TMetadataItem& item : metadata) list.emplace_back(item.Name, item.Value);
+        return list;
+    };
+    // Only the bands the index read, each by its number, absolute.
+    EXPECT_EQ(items(IndexMetadata(idxNDVI, {0.8, 0.25}, LandsatTM, files, "2.0.0")),
+              (TItems{{"VERIDAN_INDEX", "NDVI"},
+                      {"VERIDAN_COEFFICIENT", "0.8"},
+                      {"VERIDAN_FAMILY", "Landsat TM"},
+                      {"VERIDAN_BANDS", "3=/data/tm3.tif;4=" + cwd + "/relative/tm4.tif"},
+                      {"VERIDAN_VERSION", "2.0.0"}}));
+    EXPECT_EQ(items(IndexMetadata(idxSAVI, {0.8, 0.25}, Spot123, files, "x")),
+              (TItems{{"VERIDAN_INDEX", "SAVI"},
+                      {"VERIDAN_L", "0.25"},
+                      {"VERIDAN_FAMILY", "SPOT 1/2/3"},
+                      {"VERIDAN_BANDS", "2=/data/tm2.tif;3=/data/tm3.tif"},
+                      {"VERIDAN_VERSION", "x"}}));
+    // The desktop program's save describes the index on show the same way.
+    TBands bands;
+    std::array<std::string, 8> setFiles;
+    FillSlots(bands, setFiles);
+    const TIndexSource source = KeepIndexSource(bands, setFiles, Ikonos, idxNDVI, {0.5, 1}, {}, {});
+    EXPECT_EQ(items(IndexMetadata(source, "x")),
+              (TItems{{"VERIDAN_INDEX", "NDVI"},
+                      {"VERIDAN_COEFFICIENT", "0.5"},
+                      {"VERIDAN_FAMILY", "IKONOS"},
+                      {"VERIDAN_BANDS", "3=" + cwd + "/b3.raw;4=" + cwd + "/b4.raw"},
+                      {"VERIDAN_VERSION", "x"}}));
+    EXPECT_EQ(items(IndexMetadata(idxNDBI, {}, Spot45, files, "x")),
+              (TItems{{"VERIDAN_INDEX", "NDBI"},
+                      {"VERIDAN_FAMILY", "SPOT 4/5"},
+                      {"VERIDAN_BANDS", "3=/data/tm3.tif;4=" + cwd + "/relative/tm4.tif"},
+                      {"VERIDAN_VERSION", "x"}}));
 }

@@ -336,18 +336,23 @@ TEST_F(THistogramTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing)
     Dir.Write("plain", "not a folder");
     const std::vector<std::string> before = Dir.Entries();
 
-    const char* const names[] = {"missing/hist", "plain/hist"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
+    // The system's reason is given, and a new name is not said to keep an
+    // earlier file.
+    const struct {
+        const char* Name;
+        const char* Why;
+    } cases[] = {{"missing/hist", "(No such file or directory)"}, {"plain/hist", "(Not a directory)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         Driver.Messages.clear();
-        const std::string chosen = Dir.File(name);
+        const std::string chosen = Dir.File(c.Name);
         Driver.File("SaveDialog1", QString::fromStdString(chosen));
         HistoGrisForm->BitBtnSaveClick();
         ASSERT_EQ(Driver.Messages.size(), 1u);
         EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
-        EXPECT_TRUE(Driver.Messages[0].Text.contains(QString::fromStdString(chosen + ".xls")))
-            << Driver.Messages[0].Text.toStdString();
-        EXPECT_TRUE(Driver.Messages[0].Text.contains("could not be written"));
+        EXPECT_EQ(Driver.Messages[0].Text.toStdString(), "The histogram file " + chosen +
+                                                             ".xls could not be written " + c.Why +
+                                                             "; nothing was saved under that name.");
         EXPECT_EQ(Dir.Entries(), before);
         EXPECT_EQ(TTempDir::Read(Dir.File("plain")), "not a folder");
     }
@@ -367,7 +372,9 @@ TEST_F(THistogramTest, AWriteThatFailsHalfWayKeepsTheEarlierFile)
     }
     ASSERT_EQ(Driver.Messages.size(), 1u);
     EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
-    EXPECT_TRUE(Driver.Messages[0].Text.contains(QString::fromStdString(target)));
+    EXPECT_EQ(Driver.Messages[0].Text.toStdString(),
+              "The histogram file " + target + " could not be written (File too large); "
+                                               "an earlier file of that name is left as it was.");
     EXPECT_EQ(TTempDir::Read(target), "old\n");
     EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"hist.xls"});
 }

@@ -4,6 +4,7 @@
 #include "Resultimage.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -580,4 +581,52 @@ TEST_F(TImageWindowTest, OverAGeoreferencedSetTheReadOutAddsTheMapCoordinatesOfT
     Move(ImageForm, {200, 100});
     EXPECT_EQ(Panels(), (QStringList{"", "", ""}));
     EXPECT_EQ(MapPanel(), "");
+}
+
+TEST_F(TImageWindowTest, TheRowAboveTheStatusBarGoesWhenWhatIsUnderThePointerHasNothingForIt)
+{
+    ScriptOpen(1, {{3, RawBand("red.raw", 4, 6, ColumnPlusLine)}, {4, RawBand("nir.raw", 4, 6, 200)}});
+    MainForm->OpenClick();
+    Driver.Dialog("DiagTreatmentForm", [](QDialog& d) {
+        Click(d, "RadioButton8");  // DVI
+        Click(d, "BitBtn1");
+    });
+    MainForm->TreatmentClick();
+    ASSERT_TRUE(MainForm->IndexRaster);
+    const QToolBar* row = MainForm->ReadOutBar;
+    EXPECT_FALSE(row->isVisible());
+
+    // Over the index image the row holds its value, 200 - (3 + 2).
+    Move(ResultImageForm, {3, 2});
+    EXPECT_EQ(ValuePanel(), "DVI: 195");
+    EXPECT_TRUE(row->isVisible());
+    // Past the image it stays, emptied, rather than come and go at the edge.
+    Move(ResultImageForm, {100, 50});
+    EXPECT_EQ(ValuePanel(), "");
+    EXPECT_TRUE(row->isVisible());
+    // An Open abandoned changes nothing.
+    Move(ResultImageForm, {3, 2});
+    Driver.Dialog("SatTypeForm", [](QDialog& d) { Click(d, "BitBtn2"); });
+    MainForm->OpenClick();
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(ValuePanel(), "DVI: 195");
+    // A band of raw files has nothing for it.
+    Move(ImageForm, {3, 2});
+    EXPECT_EQ(Panel(0), "Line:     2  Column:     3 ");
+    EXPECT_FALSE(row->isVisible());
+
+    // Over a set on the map it comes back; an Open of raw files takes it
+    // away at once, before the pointer moves.
+    MainForm->Georef.HasTransform = true;
+    MainForm->Georef.Transform = {500000, 30, 0, 4600000, 0, -30};
+    Move(ImageForm, {3, 2});
+    EXPECT_EQ(MapPanel(), "X: 500105.00  Y: 4599925.00");
+    EXPECT_TRUE(row->isVisible());
+    ScriptOpen(1, {{3, RawBand("other.raw", 4, 6, 7)}});
+    MainForm->OpenClick();
+    EXPECT_TRUE(MainForm->Georef.Empty());
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_EQ(MapPanel(), "");
+    Move(ImageForm, {3, 2});
+    EXPECT_FALSE(row->isVisible());
 }

@@ -7,6 +7,7 @@
 #include "Satellitetype.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
@@ -625,6 +626,29 @@ TEST_F(TGeoTiffOpenTest, TheBandOfAStackedFileIsChosenInItsDialog)
     EXPECT_EQ(ScreenCursor(), crArrow);
 }
 
+TEST_F(TGeoTiffOpenTest, AStackWithoutTheBandsNumberOffersNoneAndOkWaitsForAChoice)
+{
+    // Three bands picked for TM7: OK at once must not load its band 1 as TM7.
+    const TGeoTiffSpec layout{.Bands = 3};
+    const std::string stack = MakeGeoTiff(Dir.File("stack.tif"), layout, StackTone);
+    ScriptSelection(1, {7});
+    Driver.File(FileDialogName(1, 7), QString::fromStdString(stack), 3);
+    Driver.Dialog("BandChoiceForm", [](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLabel*>("Label1")->text(),
+                  "stack.tif holds 3 bands. Which one is to be loaded for BAND 7 [Far-InfraRed]?"
+                  "\nIt has no band 7: choose one, or Cancel.");
+        EXPECT_TRUE(d.findChild<QListWidget*>("ListBox1")->selectedItems().isEmpty());
+        Click(d, "BitBtn1");
+        EXPECT_TRUE(d.isVisible()) << "OK with no band chosen does nothing";
+        ChooseBand(d, 2);
+    });
+    MainForm->OpenClick();
+    EXPECT_TRUE(Driver.Messages.empty());
+    ASSERT_TRUE(MainForm->BandRaster[7]);
+    EXPECT_EQ(Pixels(*MainForm->BandRaster[7]), Pixels(layout, StackTone, 2));
+    EXPECT_EQ(ImageForm->Caption(), QString::fromStdString(" BAND 7. [Far-InfraRed] - " + stack + " (band 2)"));
+}
+
 TEST_F(TGeoTiffOpenTest, FilesGdalRefusesOrCannotReadAreReportedAndTheDialogComesBack)
 {
     const TGeoTiffSpec base;
@@ -678,6 +702,43 @@ TEST_F(TGeoTiffOpenTest, FilesGdalRefusesOrCannotReadAreReportedAndTheDialogCome
         EXPECT_TRUE(MainForm->Georef == georef);
         EXPECT_EQ(ScreenCursor(), crArrow);
     }
+}
+
+// Under "All GDAL Rasters" a file may name other files inside itself. An MRF
+// naming /etc/passwd as its data is not read at all; a GeoTIFF whose .aux.xml
+// names a FIFO as its overview file loads, the FIFO never opened (the test
+// dies of its alarm rather than stall, should it be), and the user hears what
+// was left out.
+TEST_F(TGeoTiffOpenTest, AFileNamingOtherFilesLeadsNowhere)
+{
+    const std::string mrf = Dir.Write("passwd.mrf",
+                                      "<MRF_META><Raster><Size x=\"10\" y=\"10\" c=\"1\" /><Compression>NONE"
+                                      "</Compression><DataType>Byte</DataType><DataFile>/etc/passwd</DataFile>"
+                                      "<IndexFile>/etc/passwd</IndexFile></Raster></MRF_META>\n");
+    ScriptOpen(1, {{3, mrf, 4}});
+    Driver.CancelFile(FileDialogName(1, 3));
+    MainForm->OpenClick();
+    ASSERT_EQ(Driver.Messages.size(), 1u);
+    EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
+    EXPECT_TRUE(Driver.Messages[0].Text.contains("not a raster file")) << Driver.Messages[0].Text.toStdString();
+    EXPECT_FALSE(Driver.Messages[0].Text.contains("root:"));
+    EXPECT_FALSE(MainForm->BandRaster[3]);
+
+    Driver.Messages.clear();
+    const std::string folder = Folder("hostile");
+    const std::string fifo = Dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string band = MakeGeoTiff(folder + "/b3.tif", TGeoTiffSpec{}, StackTone);
+    Dir.Write("hostile/b3.tif.aux.xml", "<PAMDataset><Metadata domain=\"OVERVIEWS\"><MDI key=\"OVERVIEW_FILE\">" +
+                                            fifo + "</MDI></Metadata></PAMDataset>\n");
+    ::alarm(60);
+    OpenFrom(1, {{3, band, 4}});
+    ::alarm(0);
+    EXPECT_TRUE(MainForm->BandRaster[3]);
+    ASSERT_EQ(Driver.Messages.size(), 1u);
+    EXPECT_EQ(Driver.Messages[0].Title, "CAUTION");
+    EXPECT_TRUE(Driver.Messages[0].Text.contains(QString::fromStdString("names the overview file " + fifo)))
+        << Driver.Messages[0].Text.toStdString();
 }
 
 TEST_F(TGeoTiffOpenTest, ABandLyingElsewhereIsRefusedNamingBothAndAnotherFileIsTaken)

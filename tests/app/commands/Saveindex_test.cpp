@@ -1,3 +1,4 @@
+#include "Gdalaccess.h"
 #include "Fixtures.h"
 
 #include "Gdalband.h"
@@ -100,7 +101,7 @@ struct TSavedTiff {
 TSavedTiff ReadTiff(const std::string& path)
 {
     TSavedTiff t;
-    GDALAllRegister();
+    gdal_access::RegisterDrivers();
     GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
     if (!dataset) return t;
     t.Opened = true;
@@ -302,6 +303,46 @@ TEST_F(TSaveIndexTest, AFailedImageWriteLeavesTheEarlierPairAsItWas)
     ASSERT_TRUE(MainForm->BandRaster[1]);
     EXPECT_EQ(MainForm->BandRaster[1]->Lines(), 2);
     EXPECT_EQ(MainForm->BandRaster[1]->Columns(), 2);
+}
+
+TEST_F(TSaveIndexTest, AFailedPairWriteSpeaksOnlyOfTheEarlierFilesThatWereThere)
+{
+    ComputeDvi();
+    struct TCase {
+        const char* Name;
+        rlim_t Limit;                       // as above: 10 fails the image, 14 the descriptor
+        std::vector<std::string> Earlier;   // what the folder held before the save
+        const char* Kept;                   // the message's last sentence; "%1" is the folder
+    };
+    const TCase cases[] = {
+        {"a new name, the image fails", 10, {}, "Nothing was saved under that name."},
+        {"a new name, the descriptor fails", 14, {}, "Nothing was saved under that name."},
+        {"only an earlier image", 10, {"old.raw"}, "Nothing was changed: an earlier %1/old.raw is left as it was."},
+        {"only an earlier descriptor", 14, {"old.txt"},
+         "Nothing was changed: an earlier %1/old.txt is left as it was."},
+        {"both", 14, {"old.raw", "old.txt"},
+         "Nothing was changed: an earlier %1/old.raw and %1/old.txt are left as they were."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Driver.Messages.clear();
+        TTempDir out;
+        for (const std::string& name : c.Earlier) out.Write(name, name == "old.txt" ? "2\n2\n" : "\x01\x02\x03\x04");
+        Driver.File("SavePictureDialog1", QString::fromStdString(out.File("old")), 1);
+        {
+            TFileSizeLimit limit(c.Limit);
+            ASSERT_TRUE(limit.Active());
+            MainForm->SaveIndexSpeedButton->click();
+        }
+        ASSERT_EQ(Driver.Messages.size(), 1u);
+        const QString text = Driver.Messages[0].Text;
+        EXPECT_EQ(Driver.Messages[0].Title, "ERROR");
+        EXPECT_TRUE(text.startsWith("The index image was not saved: ")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString(c.Kept).replace("%1", QString::fromStdString(out.Path()))))
+            << text.toStdString();
+        EXPECT_EQ(text.contains("earlier"), !c.Earlier.empty()) << text.toStdString();
+        EXPECT_EQ(out.Entries(), c.Earlier) << "nothing new and no temporary file";
+    }
 }
 
 TEST_F(TSaveIndexTest, WhatIsNotTheSavesOwnIsNeverWrittenOver)
