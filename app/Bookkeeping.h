@@ -3,6 +3,8 @@
 // user go back (the Return buttons). The main window derives from it.
 #pragma once
 
+#include "Bands.h"
+
 #include <array>
 #include <string>
 
@@ -15,8 +17,9 @@ struct TBookkeeping {
     std::string BandPath;
     std::string IndexTitle;
     std::string SavePath;
-    std::array<std::string, 8> BandFile;  // the file each slot was read from
+    std::array<std::string, MaxBandSlots> BandFile;  // the file each slot was read from
     bool SatTypeCancelled = false, LandsatReturned = false, Spot1Returned = false, Spot5Returned = false,
-         IkonosReturned = false;
-    bool LandsatIndexCancelled = false, SpotIndexCancelled = false, IkonosIndexCancelled = false;
+         IkonosReturned = false, OliReturned = false, Sentinel2Returned = false;
+    bool LandsatIndexCancelled = false, SpotIndexCancelled = false, IkonosIndexCancelled = false,
+         OliIndexCancelled = false, Sentinel2IndexCancelled = false;
 };

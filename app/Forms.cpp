@@ -4,6 +4,7 @@
 #include "Copyrigth.h"
 #include "Diagikonostreatment.h"
 #include "Diagindicestreatment.h"
+#include "Diagsensortreatment.h"
 #include "Diagspot1treatment.h"
 #include "Englishinfo.h"
 #include "Frenchinfo.h"
@@ -14,11 +15,13 @@
 #include "Landsatselect.h"
 #include "Lvalue.h"
 #include "Mainwindow.h"
+#include "Oliselect.h"
 #include "Pondcoeff.h"
 #include "Reference.h"
 #include "Resultimage.h"
 #include "Satellitetype.h"
 #include "Selecthisto.h"
+#include "Sentinel2select.h"
 #include "Spanishinfo.h"
 #include "Spot1select.h"
 #include "Spot5select.h"
@@ -105,6 +108,12 @@ void CreateForms()
     Make(ReferenceForm);
     Make(IkonosForm2, SPOT1Form->BandSelected, &MainForm->IkonosReturned);
     Make(DiagIkonosTreatmentForm, DiagTreatmentForm->IndexSelected, &MainForm->IkonosIndexCancelled);
+    // Today's sensors, after the windows of old.
+    Make(OliForm, &MainForm->OliReturned);
+    Make(Sentinel2Form, &MainForm->Sentinel2Returned);
+    Make(DiagOliTreatmentForm, int32_t{LandsatOli}, DiagTreatmentForm->IndexSelected, &MainForm->OliIndexCancelled);
+    Make(DiagS2TreatmentForm, int32_t{Sentinel2}, DiagTreatmentForm->IndexSelected,
+         &MainForm->Sentinel2IndexCancelled);
 }
 
 void DestroyForms()
@@ -133,4 +142,8 @@ void DestroyForms()
     ReferenceForm = nullptr;
     IkonosForm2 = nullptr;
     DiagIkonosTreatmentForm = nullptr;
+    OliForm = nullptr;
+    Sentinel2Form = nullptr;
+    DiagOliTreatmentForm = nullptr;
+    DiagS2TreatmentForm = nullptr;
 }

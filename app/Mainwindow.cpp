@@ -171,6 +171,21 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         d.Filter = QString("Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp") + gdalEntries;
         d.InitialDir = "C:\\images";
     }
+    for (int k = 1; k <= FamilyBandCount(LandsatOli); ++k) {
+        TFileDialog& d = OpenOLIPictureDialog[k];
+        d.Name = QString("OpenOLIPictureDialog%1").arg(k);
+        d.Title = QString("OPEN LANDSAT OLI BAND %1").arg(k);
+        d.Filter = QString("Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp") + gdalEntries;
+    }
+    // Sentinel-2 bands come as JPEG 2000: a filter of their own spares the
+    // search among "All GDAL Rasters".
+    for (int k = 1; k <= FamilyBandCount(Sentinel2); ++k) {
+        TFileDialog& d = OpenS2PictureDialog[k];
+        d.Name = QString("OpenS2PictureDialog%1").arg(k);
+        d.Title = QString("OPEN SENTINEL-2 BAND %1").arg(QString::fromStdString(BandName(Sentinel2, k)));
+        d.Filter = QString("Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp") + gdalEntries +
+                   "|JPEG 2000 [*.jp2]|*.jp2";
+    }
     SavePictureDialog1.Title = "SAVE RESULT";
     SavePictureDialog1.Filter = "Raster Images [*.raw]|*.raw|Bitmaps [*.bmp]|*.bmp"
                                 "|GeoTIFF [*.tif]|*.tif;*.tiff|GeoTIFF float [*.tif]|*.tif;*.tiff";

@@ -76,6 +76,8 @@ public:
     TFileDialog OpenTMPictureDialog[8];
     TFileDialog OpenSPOTPictureDialog[5];
     TFileDialog OpenIkonosPictureDialog[5];
+    TFileDialog OpenOLIPictureDialog[8];
+    TFileDialog OpenS2PictureDialog[MaxBandSlots];  // by slot: 9 is B8A, 10 B11, 11 B12
     TFileDialog SavePictureDialog1{TFileDialog::Save, "SavePictureDialog1"};
 
     // What the index image on show was computed from; replaced only when

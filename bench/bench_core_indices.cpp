@@ -61,7 +61,7 @@ constexpr int32_t SceneLines = 8000;
 
 // Landsat TM bands 1 to 5 and 7 of random gray tones, made once.
 struct TScene {
-    std::array<TByteRasterPtr, 8> BandRaster;  // by slot
+    std::array<TByteRasterPtr, MaxBandSlots> BandRaster;  // by slot
     TBandRasters Rasters{};
 };
 

@@ -110,7 +110,8 @@ TBandFile ProbeGdalBand(const std::string& path, int32_t number, const std::opti
     if (number == 0) number = 1;
     if (number > count) throw TUsageError{path + ":" + std::to_string(number) + ": the file holds " + counted};
     const std::string& type = info->Bands[number - 1].DataType;
-    if (type != "Byte") throw TDataError{path + ": " + type + " bands are not supported; Veridan reads 8-bit bands"};
+    if (type != "Byte" && type != "UInt16" && type != "Int16" && type != "Float32")
+        throw TDataError{path + ": " + type + " bands are not supported; " + ReadableTypesText};
     const std::string problem = BandSizeProblem(info->Lines, info->Columns);
     if (!problem.empty()) throw TDataError{path + ": " + problem};
     RefuseContradictingSize(path, "its header", {info->Lines, info->Columns}, sizeOption);
@@ -155,16 +156,15 @@ void PrintWarnings(const std::vector<TBandFile>& bands, std::ostream& err)
     err.flush();
 }
 
-TByteRasterPtr ReadPixels(const TBandFile& band)
+TBand ReadValues(const TBandFile& band)
 {
     std::string why;
     if (band.Gdal) {
-        TGdalBand read;
-        if (!ReadRasterBand(band.Path, band.Number, read, &why)) throw TDataError{band.Path + ": " + why};
-        if (read.Raster->Lines() != band.Lines || read.Raster->Columns() != band.Columns ||
-            read.Georef != band.Georef)
+        TGdalValues read;
+        if (!ReadRasterValues(band.Path, band.Number, read, &why)) throw TDataError{band.Path + ": " + why};
+        if (read.Band.Lines() != band.Lines || read.Band.Columns() != band.Columns || read.Georef != band.Georef)
             throw TDataError{band.Path + ": the file changed while it was being read"};
-        return std::move(read.Raster);
+        return std::move(read.Band);
     }
     if (band.Bitmap) {
         TBitmapInfo info;
@@ -172,11 +172,11 @@ TByteRasterPtr ReadPixels(const TBandFile& band)
         if (!raster) throw TDataError{band.Path + ": " + why};
         if (info.BitsPerPixel != 8 || info.Lines != band.Lines || info.Columns != band.Columns)
             throw TDataError{band.Path + ": the file changed while it was being read"};
-        return raster;
+        return TBand(std::move(raster));
     }
     TByteRasterPtr raster = ReadRawBand(band.Path, band.Lines, band.Columns, &why);
     if (!raster) throw TDataError{band.Path + ": " + why};
-    return raster;
+    return TBand(std::move(raster));
 }
 
 // Reads the bands side by side: reading a band is mostly copying it out of
@@ -185,9 +185,9 @@ TByteRasterPtr ReadPixels(const TBandFile& band)
 // one-by-one reading would. A band the index does not use is still read when
 // it is a bitmap, so that a file the desktop program would refuse is refused
 // here as well; a raw band was checked whole when its length was.
-std::vector<TByteRasterPtr> ReadBandFiles(const std::vector<TBandFile>& bands, const std::vector<bool>& keep)
+std::vector<TBand> ReadBandFiles(const std::vector<TBandFile>& bands, const std::vector<bool>& keep)
 {
-    std::vector<TByteRasterPtr> read(bands.size());
+    std::vector<TBand> read(bands.size());
     std::vector<std::exception_ptr> failed(bands.size());
     std::vector<std::size_t> todo;
     for (std::size_t i = 0; i < bands.size(); ++i)
@@ -197,8 +197,8 @@ std::vector<TByteRasterPtr> ReadBandFiles(const std::vector<TBandFile>& bands, c
         for (std::size_t t; (t = next++) < todo.size();) {
             const std::size_t i = todo[t];
             try {
-                read[i] = ReadPixels(bands[i]);
-                if (!keep[i]) read[i].reset();
+                read[i] = ReadValues(bands[i]);
+                if (!keep[i]) read[i] = TBand();
             } catch (...) {
                 failed[i] = std::current_exception();
             }
@@ -222,11 +222,11 @@ std::vector<TByteRasterPtr> ReadBandFiles(const std::vector<TBandFile>& bands, c
 }
 
 
-TByteRasterPtr ReadSingleBand(const TBandName& name, const std::optional<TRasterSize>& size, std::ostream& err)
+TBand ReadSingleBand(const TBandName& name, const std::optional<TRasterSize>& size, std::ostream& err)
 {
     const std::vector<TBandFile> files = {ProbeBand(name, size)};
     PrintWarnings(files, err);
-    return ReadPixels(files[0]);
+    return ReadValues(files[0]);
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Cliargs.h"
+#include "Band.h"
 #include "Guitools.h"
 
 #include <iosfwd>
@@ -34,11 +35,12 @@ TBandFile ProbeBand(const TBandName& name, const std::optional<TRasterSize>& siz
 // How a band is named in messages: with its band number when it has one.
 std::string BandLabel(const TBandFile& band);
 void PrintWarnings(const std::vector<TBandFile>& bands, std::ostream& err);
-TByteRasterPtr ReadPixels(const TBandFile& band);
+// The band's values in their own type (8-bit for raw and bitmap bands).
+TBand ReadValues(const TBandFile& band);
 // Reads the bands side by side; a band whose `keep` is false is read only to
 // be checked (a bitmap) or not at all.
-std::vector<TByteRasterPtr> ReadBandFiles(const std::vector<TBandFile>& bands, const std::vector<bool>& keep);
+std::vector<TBand> ReadBandFiles(const std::vector<TBandFile>& bands, const std::vector<bool>& keep);
 // The one band of the histogram and gray-tone commands, checked and read.
-TByteRasterPtr ReadSingleBand(const TBandName& name, const std::optional<TRasterSize>& size, std::ostream& err);
+TBand ReadSingleBand(const TBandName& name, const std::optional<TRasterSize>& size, std::ostream& err);
 
 }  // namespace cli

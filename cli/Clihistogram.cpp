@@ -1,4 +1,5 @@
-// veridan-cli histogram: the counts of a band's gray tones.
+// veridan-cli histogram: the counts of a band's gray tones, or of its values
+// in 256 bins for a band that is not 8-bit.
 #include "Clicommands.h"
 
 #include "Clibands.h"
@@ -23,8 +24,24 @@ int HistogramCommand(int argc, const char* const* argv, std::ostream& out, std::
     const std::string output = OutputOption(parsed, false);
     if (!output.empty()) CheckOutputFile(output, InputFiles({name.Path}));
 
-    const TByteRasterPtr band = ReadSingleBand(name, size, err);
-    const std::string text = HistogramText(CountHistogram(band.get()));
+    const TBand band = ReadSingleBand(name, size, err);
+    std::string text;
+    int64_t leftOut = 0;
+    if (const TByteRaster* bytes = band.Bytes()) {
+        // 8-bit bands keep their 256 lines of counts, nodata's count at 0.
+        THistoCounts counts = CountHistogram(bytes);
+        if (band.NoData()) {
+            leftOut = counts[static_cast<std::size_t>(*band.NoData())];
+            counts[static_cast<std::size_t>(*band.NoData())] = 0;
+        }
+        text = HistogramText(counts);
+    } else {
+        const TValueHistogram histogram = CountValueHistogram(band);
+        leftOut = histogram.LeftOut;
+        text = ValueHistogramText(histogram);
+    }
+    if (leftOut > 0)
+        err << ProgramName << ": " << name.Path << ": " << leftOut << " pixels without a value (nodata) left out\n";
     if (output.empty()) {
         out << text;
         FlushOrFail(out);

@@ -6,6 +6,7 @@
 #include "Clioutputs.h"
 #include "Gdalband.h"
 #include "Indexmath.h"
+#include "Indexvalues.h"
 #include "Indexsource.h"
 #include "Rawband.h"
 
@@ -37,13 +38,27 @@ constexpr TFamilyName FamilyNames[] = {
     {"spot123", "SPOT 1/2/3", Spot123},
     {"spot45", "SPOT 4/5", Spot45},
     {"ikonos", "IKONOS", Ikonos},
+    {"oli", "Landsat 8/9 OLI", LandsatOli},
+    {"s2", "Sentinel-2 MSI", Sentinel2},
 };
+
+// "(landsat, spot123, ... or s2)".
+std::string FamilyChoices()
+{
+    std::string list = "(";
+    const std::size_t count = std::size(FamilyNames);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) list += k + 1 == count ? " or " : ", ";
+        list += FamilyNames[k].Option;
+    }
+    return list + ")";
+}
 
 const TFamilyName& ParseFamily(const std::string& text)
 {
     for (const TFamilyName& name : FamilyNames)
         if (Lower(text) == name.Option) return name;
-    throw TUsageError{"unknown --family \"" + text + "\" (landsat, spot123, spot45 or ikonos)"};
+    throw TUsageError{"unknown --family \"" + text + "\" " + FamilyChoices()};
 }
 
 std::string IndexChoices()
@@ -79,17 +94,32 @@ std::vector<TBandArg> ParseBands(const TParsed& parsed, const TFamilyName& famil
 {
     std::vector<TBandArg> bands;
     const int count = FamilyBandCount(family.Family);
+    // Sentinel-2 bands go by their own names (B8A, B11), which are not their
+    // places in the set: "11" is B11, never the eleventh band (B12).
+    const bool named = family.Family == Sentinel2;
     for (const auto& [name, value] : parsed.Options) {
         if (name != "--band") continue;
         const std::string::size_type eq = value.find('=');
         std::optional<int32_t> slot;
-        if (eq != std::string::npos) slot = WholeCount(std::string_view(value).substr(0, eq));
+        if (eq != std::string::npos) {
+            const std::string_view key = std::string_view(value).substr(0, eq);
+            if (!named) {
+                slot = WholeCount(key);
+            } else if (!key.empty()) {
+                slot = SlotOfBandName(family.Family, key);
+                if (*slot == 0)
+                    throw TUsageError{"--band " + value + ": " + family.Title + " has bands " +
+                                      BandNameList(family.Family)};
+            }
+        }
         if (!slot || eq + 1 >= value.size())
-            throw TUsageError{"option --band needs K=FILE (band number, \"=\", file name), not \"" + value + "\""};
+            throw TUsageError{std::string("option --band needs K=FILE (band ") + (named ? "name" : "number") +
+                              ", \"=\", file name), not \"" + value + "\""};
         if (*slot < 1 || *slot > count)
             throw TUsageError{"--band " + value + ": " + family.Title + " has bands 1 to " + std::to_string(count)};
         for (const TBandArg& band : bands)
-            if (band.Slot == *slot) throw TUsageError{"band " + std::to_string(*slot) + " is given twice"};
+            if (band.Slot == *slot)
+                throw TUsageError{"band " + BandName(family.Family, *slot) + " is given twice"};
         const TBandName file = ParseBandName(value.substr(eq + 1));
         bands.push_back({*slot, file.Path, file.Number, file.Gdal});
     }
@@ -139,8 +169,8 @@ std::string NeededBands(const TIndexInfo& index, const TFamilyName& family, TRol
             lacking.push_back(RoleName(role));
             continue;
         }
-        needs.push_back(std::string(RoleName(role)) + " in band " + std::to_string(slot));
-        if (!present.Has(role)) notGiven.push_back(std::to_string(slot));
+        needs.push_back(std::string(RoleName(role)) + " in band " + BandName(family.Family, slot));
+        if (!present.Has(role)) notGiven.push_back(BandName(family.Family, slot));
     }
     if (!lacking.empty())
         return "(" + std::string(index.Name) + " needs " + Joined(roles) + " bands; " + family.Title + " has no " +
@@ -202,7 +232,7 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
         return CliOk;
     }
     NoOperands(parsed, "index");
-    const TFamilyName& family = ParseFamily(Required(parsed, "--family", "(landsat, spot123, spot45 or ikonos)"));
+    const TFamilyName& family = ParseFamily(Required(parsed, "--family", FamilyChoices()));
     const TIndexInfo& index = ParseIndex(Required(parsed, "--index", IndexChoices()));
     const int code = index.Code;
     const std::vector<TBandArg> bands = ParseBands(parsed, family);
@@ -256,9 +286,12 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
         if (!singleOutput) RefuseReadFiles(descriptor, descriptor + " (the descriptor of " + output + ")", file.Path, file.Files);
     }
     for (const TBandFile& file : files)
-        if (file.Lines != files[0].Lines || file.Columns != files[0].Columns)
+        if (file.Lines != files[0].Lines || file.Columns != files[0].Columns) {
+            const std::string advice = MixedSizeAdvice(family.Family);
             throw TDataError{file.Path + ": has " + SizeText(file.Lines, file.Columns) + ", but " + files[0].Path +
-                             " has " + SizeText(files[0].Lines, files[0].Columns) + ": all bands must have one size"};
+                             " has " + SizeText(files[0].Lines, files[0].Columns) + ": all bands must have one size" +
+                             (advice.empty() ? "" : ". " + advice)};
+        }
     // The set lies where its first georeferenced band lies; bands without
     // georeferencing (raw, bitmap) say nothing against it.
     const TBandFile* placed = nullptr;
@@ -284,19 +317,24 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     std::vector<bool> keep;
     for (const TBandArg& arg : bands)
         keep.push_back(std::find(used.Slot, used.Slot + used.Count, arg.Slot) != used.Slot + used.Count);
-    std::vector<TByteRasterPtr> read = ReadBandFiles(files, keep);
-    TBandRasters rasters{};
-    for (std::size_t i = 0; i < bands.size(); ++i) rasters[bands[i].Slot] = read[i].get();
+    std::vector<TBand> read = ReadBandFiles(files, keep);
+    TBandSet rasters{};
+    bool anyNoData = false;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        rasters[bands[i].Slot] = &read[i];
+        anyNoData = anyNoData || (keep[i] && read[i].NoData().has_value()) ||
+                    (keep[i] && read[i].Type() == TValueType::Float32);
+    }
 
     std::string why;
     TScale scale;
     TByteRasterPtr image;
     TRealRasterPtr values;
     if (floatOutput) {
-        values = ComputeUnscaledImage(rasters, family.Family, code, params, &why);
+        values = ComputeValuesOfBands(rasters, family.Family, code, params, &why);
         if (!values) throw TDataError{std::string("the index cannot be computed: ") + why};
     } else {
-        image = ComputeIndexImage(rasters, family.Family, code, params, &why, 0, &scale);
+        image = ComputeIndexOfBands(rasters, family.Family, code, params, &why, 0, &scale);
         if (!image) throw TDataError{std::string("the index cannot be computed: ") + why};
     }
     rasters = {};
@@ -304,7 +342,7 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
 
     TGeoTiffMetadata metadata;
     if (tiffOutput) {
-        std::array<std::string, 8> bandFiles;
+        std::array<std::string, MaxBandSlots> bandFiles;
         for (const TBandArg& band : bands)
             bandFiles[band.Slot] = band.Number ? band.Path + ":" + std::to_string(band.Number) : band.Path;
         metadata = IndexMetadata(code, params, family.Family, bandFiles, VERIDAN_VERSION);
@@ -315,7 +353,7 @@ int IndexCommand(int argc, const char* const* argv, std::ostream& out, std::ostr
     } else if (tiffOutput) {
         // A gray tone t stands for the index values from offset + scale * t on.
         if (!WriteByteGeoTiff(output, *image, georef, scale.RangeMin, scale.ScaleRange / 254.0, compression, &why,
-                              metadata))
+                              metadata, anyNoData))
             throw TDataError{CannotBeWritten(output, why)};
     } else if (bitmapOutput) {
         if (WriteBitmap(output, *image, image->Columns(), image->Lines(), &why) != 0)

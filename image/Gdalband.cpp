@@ -1,5 +1,6 @@
 #include "Gdalband.h"
 
+#include "Band.h"
 #include "Gdalaccess.h"
 #include "Rawband.h"
 
@@ -16,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -98,21 +100,24 @@ double HeldBytes(const std::string& path)
     return held;
 }
 
-// The most blocks whose presence is counted one by one; a header describing
-// more than this, beyond what the file can hold, is refused unexamined.
-constexpr double MostBlocksCounted = 4e6;
+// The most blocks whose presence is counted one by one, over all bands (a
+// sparse 60000 x 60000 band of 256 x 256 tiles has 55000); a header
+// describing more than this, beyond what the file can hold, is refused
+// unexamined: each look costs GDAL a formatted lookup.
+constexpr double MostBlocksCounted = 262144;
 
 // How many of a TIFF band's blocks the file holds: a sparse TIFF leaves out
 // the blocks that are all zero (or all nodata), and GDAL reads those as such
 // without a byte of the file. -1 when there are too many to count.
-double PresentBlocks(GDALRasterBandH band)
+double PresentBlocks(GDALRasterBandH band, double& budget)
 {
     int blockColumns = 0, blockLines = 0;
     GDALGetBlockSize(band, &blockColumns, &blockLines);
     if (blockColumns < 1 || blockLines < 1) return -1;
     const double across = std::ceil(static_cast<double>(GDALGetRasterBandXSize(band)) / blockColumns);
     const double down = std::ceil(static_cast<double>(GDALGetRasterBandYSize(band)) / blockLines);
-    if (across * down > MostBlocksCounted) return -1;
+    if (across * down > budget) return -1;
+    budget -= across * down;
     double present = 0;
     char name[64];
     for (int y = 0; y < down; ++y)
@@ -172,15 +177,16 @@ std::string CapacityProblem(GDALDatasetH dataset, const std::string& path)
         TDataset unsplit(GDALOpenEx(GuardedName(NormalPath(path)).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
                                     tiffOnly, nullptr, nullptr));
         double stored = unsplit && GDALGetRasterCount(unsplit.get()) == count ? 0 : -1;
+        double budget = MostBlocksCounted;
         for (int i = 1; i <= count && stored >= 0; ++i) {
             GDALRasterBandH band = GDALGetRasterBand(unsplit.get(), i);
             int blockColumns = 0, blockLines = 0;
             GDALGetBlockSize(band, &blockColumns, &blockLines);
             const double bits = GDALGetDataTypeSizeBits(GDALGetRasterDataType(band));
             const double block = static_cast<double>(blockColumns) * blockLines * bits / 8;
-            const double present = PresentBlocks(band);
+            const double present = PresentBlocks(band, budget);
             stored = present < 0 ? -1 : stored + present * (sideBySide ? blockOfAll / count : block);
-            if (present > 0 && block > room) stored = -1;
+            if ((present > 0 && block > room) || stored > room) stored = -1;
         }
         if (stored >= 0 && stored <= room) return "";
     }
@@ -291,20 +297,40 @@ TDataset OpenDataset(const std::string& path, const TFileScope& scope, TGdalErro
 // a line, the way most tools write GeoTIFFs, that is most of what reading
 // costs beyond the file's bytes. Tiles, and a last strip reaching past the
 // band's bottom, are left to GDAL to cut to size.
-bool ReadPixels(GDALRasterBandH band, TByteRaster& raster)
+template <typename T>
+constexpr GDALDataType GdalTypeOf()
+{
+    if constexpr (std::is_same_v<T, uint8_t>) return GDT_Byte;
+    if constexpr (std::is_same_v<T, uint16_t>) return GDT_UInt16;
+    if constexpr (std::is_same_v<T, int16_t>) return GDT_Int16;
+    if constexpr (std::is_same_v<T, float>) return GDT_Float32;
+}
+
+template <typename T>
+bool ReadPixels(GDALRasterBandH band, TRaster<T>& raster)
 {
     const int columns = raster.Columns(), lines = raster.Lines();
     int blockColumns = 0, blockLines = 0;
     GDALGetBlockSize(band, &blockColumns, &blockLines);
     int whole = 0;
-    if (blockColumns == columns && blockLines > 0) {
+    // Straight into the rows only when the file stores this very type.
+    if (blockColumns == columns && blockLines > 0 && GDALGetRasterDataType(band) == GdalTypeOf<T>()) {
         whole = lines / blockLines;
         for (int strip = 0; strip < whole; ++strip)
             if (GDALReadBlock(band, 0, strip, raster[strip * blockLines]) != CE_None) return false;
     }
     const int top = whole * blockLines;
     return top == lines || GDALRasterIO(band, GF_Read, 0, top, columns, lines - top, raster[top], columns, lines - top,
-                                        GDT_Byte, 0, 0) == CE_None;
+                                        GdalTypeOf<T>(), 0, 0) == CE_None;
+}
+
+// The value type a band of GDAL's type is kept in; nullopt for the types
+// Veridan does not read.
+std::optional<TValueType> ValueTypeOf(const std::string& dataType)
+{
+    for (TValueType type : {TValueType::UInt8, TValueType::UInt16, TValueType::Int16, TValueType::Float32})
+        if (dataType == ValueTypeName(type)) return type;
+    return std::nullopt;
 }
 
 TGeoref GeorefOf(GDALDatasetH dataset)
@@ -520,9 +546,14 @@ std::optional<TGdalFileInfo> InspectRasterFile(const std::string& path, std::str
     return info;
 }
 
-bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::string* why)
+namespace {
+
+// Reads band `band` of a file in its own type; `eightBitOnly` refuses every
+// other type before a pixel is read, with the words the 8-bit readers have
+// always used.
+bool ReadValues(const std::string& path, int band, bool eightBitOnly, TGdalValues& result, std::string* why)
 {
-    result = TGdalBand{};
+    result = TGdalValues{};
     TFileScope scope(path, TFileScope::TKind::Band);
     TGdalErrors errors;
     TDataset dataset = OpenDataset(path, scope, errors, why);
@@ -534,22 +565,25 @@ bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::s
     }
     GDALRasterBandH handle = GDALGetRasterBand(dataset.get(), band);
     TGdalBandInfo info = BandInfoOf(handle);
-    if (info.DataType != "Byte") return Refuse(why, info.DataType + " bands are not supported; Veridan reads 8-bit bands");
+    const std::optional<TValueType> type = ValueTypeOf(info.DataType);
+    if (eightBitOnly && type != TValueType::UInt8)
+        return Refuse(why, info.DataType + " bands are not supported; Veridan reads 8-bit bands");
+    if (!type) return Refuse(why, info.DataType + " bands are not supported; " + ReadableTypesText);
 
     const int columns = GDALGetRasterBandXSize(handle);
     const int lines = GDALGetRasterBandYSize(handle);
     const std::string sizeProblem = BandSizeProblem(lines, columns);
     if (!sizeProblem.empty()) return Refuse(why, sizeProblem);
-    TByteRasterPtr raster = AllocByteRaster(columns, lines);
-    if (!raster) return Refuse(why, "there is not enough memory for the band");
-    if (!ReadPixels(handle, *raster) || errors.Failed()) {
+    TBand values = TBand::Allocate(*type, columns, lines, info.NoData);
+    if (values.Empty()) return Refuse(why, "there is not enough memory for the band");
+    const bool read = values.Visit([handle](auto& raster) { return ReadPixels(handle, raster); });
+    if (!read || errors.Failed()) {
         const std::string refused = RefusedText(scope);
         return Refuse(why, errors.Reason("cannot be read", path) + (refused.empty() ? "" : ": " + refused));
     }
 
-    result.Raster = std::move(raster);
+    result.Band = std::move(values);
     result.Georef = GeorefOf(dataset.get());
-    result.NoData = info.NoData;
     result.Description = info.Description;
     result.BandCount = count;
     const std::string overviews = ForeignOverviews(dataset.get(), path);
@@ -558,5 +592,27 @@ bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::s
     result.Warnings = ScopeWarnings(scope);
     if (!overviews.empty()) result.Warnings.push_back(overviews);
     return true;
+}
+
+}  // namespace
+
+bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::string* why)
+{
+    result = TGdalBand{};
+    TGdalValues values;
+    if (!ReadValues(path, band, true, values, why)) return false;
+    result.NoData = values.Band.NoData();
+    result.Raster = values.Band.TakeBytes();
+    result.Georef = std::move(values.Georef);
+    result.Description = std::move(values.Description);
+    result.BandCount = values.BandCount;
+    result.Files = std::move(values.Files);
+    result.Warnings = std::move(values.Warnings);
+    return true;
+}
+
+bool ReadRasterValues(const std::string& path, int band, TGdalValues& result, std::string* why)
+{
+    return ReadValues(path, band, false, result, why);
 }
 

@@ -8,6 +8,7 @@
 // GDAL's own complaints are caught and handed out that way, never printed.
 #pragma once
 
+#include "Band.h"
 #include "Guitools.h"
 
 #include <array>
@@ -149,6 +150,27 @@ struct TMetadataItem {
 };
 using TGeoTiffMetadata = std::vector<TMetadataItem>;
 
+// The types of band values read, for messages: "Veridan reads 8-bit,
+// 16-bit and 32-bit real bands (Byte, UInt16, Int16, Float32)".
+inline constexpr char ReadableTypesText[] = "Veridan reads 8-bit, 16-bit and 32-bit real bands (Byte, UInt16, Int16, Float32)";
+
+// A band of a raster file in its own type (UInt8, UInt16, Int16 or
+// Float32), with its declared nodata; otherwise as TGdalBand.
+struct TGdalValues {
+    TBand Band;
+    TGeoref Georef;
+    std::string Description;
+    int32_t BandCount = 0;
+    std::vector<std::string> Files;
+    std::vector<std::string> Warnings;
+};
+
+// Reads band `band` (1-based) in its own type. Refused, with the reason, as
+// ReadRasterBand, except that UInt16, Int16 and Float32 bands are read; any
+// other type is refused with its name ("Int32 bands are not supported;
+// Veridan reads 8-bit, 16-bit and 32-bit real bands ...").
+bool ReadRasterValues(const std::string& path, int band, TGdalValues& result, std::string* why = nullptr);
+
 // Writes an 8-bit GeoTIFF of the raster, DEFLATE-compressed and tiled, with
 // the georeferencing (an empty one writes none), the band's offset and
 // scale (value = offset + scale * gray tone) and the metadata items. Atomic:
@@ -178,9 +200,11 @@ float Float32Of(double value);
 enum class TGeoTiffCompression { Deflate, None };
 
 // The two writers with the compression chosen.
+// `noValueTone`: the image holds pixels without a value as gray tone 255
+// (which the 0..254 scaling never gives), declared as the band's nodata.
 bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const TGeoref& georef, double offset,
                       double scale, TGeoTiffCompression compression, std::string* why = nullptr,
-                      const TGeoTiffMetadata& metadata = {});
+                      const TGeoTiffMetadata& metadata = {}, bool noValueTone = false);
 bool WriteFloatGeoTiff(const std::string& path, const TRealRaster& raster, const TGeoref& georef,
                        TGeoTiffCompression compression, std::string* why = nullptr,
                        const TGeoTiffMetadata& metadata = {});

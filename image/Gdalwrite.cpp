@@ -121,11 +121,12 @@ bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const 
 
 bool WriteByteGeoTiff(const std::string& path, const TByteRaster& raster, const TGeoref& georef, double offset,
                       double scale, TGeoTiffCompression compression, std::string* why,
-                      const TGeoTiffMetadata& metadata)
+                      const TGeoTiffMetadata& metadata, bool noValueTone)
 {
     return WriteGeoTiff(path, raster.Columns(), raster.Lines(), GDT_Byte, georef, compression, metadata, why,
                         [&](GDALRasterBandH band) {
         if (GDALSetRasterOffset(band, offset) != CE_None || GDALSetRasterScale(band, scale) != CE_None) return false;
+        if (noValueTone && GDALSetRasterNoDataValue(band, 255) != CE_None) return false;
         return WriteTiles<uint8_t, uint8_t>(band, raster, [](const uint8_t* in, uint8_t* out, int32_t count) {
             std::memcpy(out, in, static_cast<std::size_t>(count));
         });

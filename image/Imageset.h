@@ -12,12 +12,12 @@
 #include <memory>
 
 struct TImageSet {
-    // Slots 1..7, entry 0 unused. Shared so that whatever was computed from
+    // Slots 1..11, entry 0 unused. Shared so that whatever was computed from
     // a band (the index on show) can keep it after another set is opened.
-    std::array<std::shared_ptr<TByteRaster>, 8> BandRaster;
-    std::array<int32_t, 12> BandOrder{};                    // entries 1..BandCount
+    std::array<std::shared_ptr<TByteRaster>, MaxBandSlots> BandRaster;
+    std::array<int32_t, MaxBandSlots> BandOrder{};          // entries 1..BandCount
     int32_t CurrentBand = 0;
-    std::array<std::unique_ptr<TGrayImage>, 8> BandImage;   // slots 1..7
+    std::array<std::unique_ptr<TGrayImage>, MaxBandSlots> BandImage;  // slots 1..11
     TByteRasterPtr IndexRaster;                             // carries its own size
     int32_t Lines = 0;
     int32_t Columns = 0;

@@ -34,6 +34,9 @@ TSatTypeForm::TSatTypeForm(bool* cancelled, QWidget* parent) : QDialog(parent), 
     RadioButton2 = radio("RadioButton2", "SPOT 1, SPOT 2, SPOT 3");
     RadioButton3 = radio("RadioButton3", "SPOT 4, SPOT 5");
     RadioButton4 = radio("RadioButton4", "IKONOS");
+    // Today's sensors come after the four of old, whose numbers stay.
+    RadioButton5 = radio("RadioButton5", "Landsat 8/9 OLI");
+    RadioButton6 = radio("RadioButton6", "Sentinel-2 MSI");
 
     BitBtn1 = MakeOkButton(this);
     BitBtn2 = MakeReturnButton(this, "Return");
@@ -50,6 +53,8 @@ TSatTypeForm::TSatTypeForm(bool* cancelled, QWidget* parent) : QDialog(parent), 
     connect(RadioButton2, &QRadioButton::clicked, this, &TSatTypeForm::RadioButton2Click);
     connect(RadioButton3, &QRadioButton::clicked, this, &TSatTypeForm::RadioButton3Click);
     connect(RadioButton4, &QRadioButton::clicked, this, &TSatTypeForm::RadioButton4Click);
+    connect(RadioButton5, &QRadioButton::clicked, this, &TSatTypeForm::RadioButton5Click);
+    connect(RadioButton6, &QRadioButton::clicked, this, &TSatTypeForm::RadioButton6Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &TSatTypeForm::BitBtn2Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -61,6 +66,8 @@ void TSatTypeForm::Choose(int32_t family)
     RadioButton2->setChecked(family == Spot123);
     RadioButton3->setChecked(family == Spot45);
     RadioButton4->setChecked(family == Ikonos);
+    RadioButton5->setChecked(family == LandsatOli);
+    RadioButton6->setChecked(family == Sentinel2);
     SatelliteType = family;
 }
 
@@ -68,6 +75,8 @@ void TSatTypeForm::RadioButton1Click() { Choose(LandsatTM); }
 void TSatTypeForm::RadioButton2Click() { Choose(Spot123); }
 void TSatTypeForm::RadioButton3Click() { Choose(Spot45); }
 void TSatTypeForm::RadioButton4Click() { Choose(Ikonos); }
+void TSatTypeForm::RadioButton5Click() { Choose(LandsatOli); }
+void TSatTypeForm::RadioButton6Click() { Choose(Sentinel2); }
 
 void TSatTypeForm::BitBtn2Click()
 {

@@ -21,10 +21,12 @@ public:
     QRadioButton* RadioButton2;  // SPOT 1, 2, 3
     QRadioButton* RadioButton3;  // SPOT 4, 5
     QRadioButton* RadioButton4;  // IKONOS
+    QRadioButton* RadioButton5;  // Landsat 8/9 OLI
+    QRadioButton* RadioButton6;  // Sentinel-2 MSI
     QPushButton* BitBtn1;        // OK
     QPushButton* BitBtn2;        // Return
 
-    // 0 until a family is chosen, then 1..4 (TSatelliteFamily); kept from one
+    // 0 until a family is chosen, then 1..6 (TSatelliteFamily); kept from one
     // Open to the next.
     int32_t SatelliteType = 0;
     // Shows a family as chosen (its radio button checked) and records it.
@@ -35,6 +37,8 @@ public slots:
     void RadioButton2Click();
     void RadioButton3Click();
     void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
     void BitBtn2Click();
 
 protected:

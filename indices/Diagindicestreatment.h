@@ -1,5 +1,5 @@
-// The index dialog for Landsat TM. Its IndexSelected array is where all three
-// index dialogs record the chosen index and where ComputeIndex reads it.
+// The index dialog for Landsat TM. Its IndexSelected array is where every
+// index dialog records the chosen index and where ComputeIndex reads it.
 #pragma once
 
 #include "Indexchoice.h"

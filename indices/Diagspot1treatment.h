@@ -9,7 +9,7 @@ class QGroupBox;
 class TDiagSpotForm1 : public TIndexChoiceForm {
     Q_OBJECT
 public:
-    // A click records into `selected` (the array the three index dialogs
+    // A click records into `selected` (the array the index dialogs
     // share, entry k for code k); `cancelled` is set by Return.
     explicit TDiagSpotForm1(int32_t* selected = nullptr, bool* cancelled = nullptr, QWidget* parent = nullptr);
 

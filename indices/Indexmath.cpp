@@ -299,7 +299,9 @@ double UnscaledValue(int code, const int v[6], const TIndexParams& params)
 {
     const TIndexInfo* index = IndexInfoOf(code);
     if (!index) return 0.0;
-    const double value = index->Formula(v, params);
+    double b[6];
+    for (int k = 0; k < 6; ++k) b[k] = std::clamp(v[k], 0, 255);
+    const double value = index->Formula(b, params);
     // A huge or negative parameter can overflow or meet 0/0; such a pixel
     // counts as 0 so that the range and every gray tone stay defined.
     return std::isfinite(value) ? value : 0.0;
@@ -413,7 +415,7 @@ bool UndefinedValue(int code, const int v[6], const TIndexParams& params)
 {
     const TIndexInfo* index = IndexInfoOf(code);
     if (!index) return true;
-    int b[6];
+    double b[6];
     for (int k = 0; k < 6; ++k) b[k] = std::clamp(v[k], 0, 255);
     if (index->Denominator && index->Denominator(b, params) == 0.0) return true;
     return !std::isfinite(index->Formula(b, params));
@@ -424,7 +426,7 @@ double IndexValue(int code, const int v[6], const TIndexParams& params)
     if (UndefinedValue(code, v, params)) return std::numeric_limits<double>::quiet_NaN();
     const TIndexInfo* index = IndexInfoOf(code);
     if (!index->OwnValue) return UnscaledValue(code, v, params);
-    int b[6];
+    double b[6];
     for (int k = 0; k < 6; ++k) b[k] = std::clamp(v[k], 0, 255);
     const double value = index->OwnValue(b, params);
     return std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();

@@ -28,10 +28,10 @@ uint8_t GrayTone(double v, const TScale& scale);
 // widens it by |RangeMin|).
 void FinishScale(TScale& scale, int code);
 
-// The band rasters of a set by slot: entry k is slot k (1..7), entry 0 is
+// The band rasters of a set by slot: entry k is slot k (1..11), entry 0 is
 // unused; nullptr where no band is loaded. Only the slots an index reads are
 // looked at.
-using TBandRasters = std::array<const TByteRaster*, 8>;
+using TBandRasters = std::array<const TByteRaster*, MaxBandSlots>;
 
 // Computes the scaled index image of the bands. The caller has passed
 // CheckBands (no role is looked at here). The bands the index reads must

@@ -13,8 +13,8 @@ TBandRasters TIndexSource::Rasters() const
     return rasters;
 }
 
-TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, 8>& bands,
-                             const std::array<std::string, 8>& bandFiles, int32_t family, int code,
+TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, MaxBandSlots>& bands,
+                             const std::array<std::string, MaxBandSlots>& bandFiles, int32_t family, int code,
                              const TIndexParams& params, const TScale& scale, const TGeoref& georef)
 {
     TIndexSource source;
@@ -40,6 +40,8 @@ const char* FamilyTitle(int32_t family)
     case Spot123: return "SPOT 1/2/3";
     case Spot45: return "SPOT 4/5";
     case Ikonos: return "IKONOS";
+    case LandsatOli: return "Landsat 8/9 OLI";
+    case Sentinel2: return "Sentinel-2 MSI";
     default: return "";
     }
 }
@@ -74,7 +76,7 @@ std::string AbsoluteName(const std::string& path)
 }  // namespace
 
 TGeoTiffMetadata IndexMetadata(int code, const TIndexParams& params, int32_t family,
-                               const std::array<std::string, 8>& bandFiles, const std::string& version)
+                               const std::array<std::string, MaxBandSlots>& bandFiles, const std::string& version)
 {
     TGeoTiffMetadata items;
     const TIndexInfo* index = IndexInfoOf(code);
@@ -89,7 +91,7 @@ TGeoTiffMetadata IndexMetadata(int code, const TIndexParams& params, int32_t fam
         const int slot = used.Slot[k];
         if (bandFiles[slot].empty()) continue;
         if (!bands.empty()) bands += ';';
-        bands += std::to_string(slot) + "=" + AbsoluteName(bandFiles[slot]);
+        bands += BandName(family, slot) + "=" + AbsoluteName(bandFiles[slot]);
     }
     items.push_back({"VERIDAN_BANDS", bands});
     items.push_back({"VERIDAN_VERSION", version});

@@ -20,8 +20,8 @@ struct TIndexSource {
     TIndexParams Params;
     // By slot (entry 0 unused), only the slots the index reads: the other
     // bands of a set are released when another set is opened.
-    std::array<std::shared_ptr<const TByteRaster>, 8> Bands;
-    std::array<std::string, 8> BandFile;  // the file each held band was read from
+    std::array<std::shared_ptr<const TByteRaster>, MaxBandSlots> Bands;
+    std::array<std::string, MaxBandSlots> BandFile;  // the file each held band was read from
     TScale Scale;
     TGeoref Georef;
 
@@ -31,22 +31,23 @@ struct TIndexSource {
 
 // The source of an index just computed from a set's bands: only the slots
 // BandsOf names for the family and code are kept.
-TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, 8>& bands,
-                             const std::array<std::string, 8>& bandFiles, int32_t family, int code,
+TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, MaxBandSlots>& bands,
+                             const std::array<std::string, MaxBandSlots>& bandFiles, int32_t family, int code,
                              const TIndexParams& params, const TScale& scale, const TGeoref& georef);
 
 // The satellite family as the program names it: "Landsat TM", "SPOT 1/2/3",
-// "SPOT 4/5", "IKONOS"; "" for none.
+// "SPOT 4/5", "IKONOS", "Landsat 8/9 OLI", "Sentinel-2 MSI"; "" for none.
 const char* FamilyTitle(int32_t family);
 
 // What a GeoTIFF of an index says of itself, so that the file alone tells
 // what it holds: VERIDAN_INDEX (the index's name, "NDVI"), its parameter
 // (VERIDAN_COEFFICIENT for NDVI, VERIDAN_L for SAVI), VERIDAN_FAMILY,
 // VERIDAN_BANDS (each band the index read as "number=file", absolute names,
-// joined by ";": "3=/data/b3.tif;4=/data/b4.tif") and VERIDAN_VERSION.
+// joined by ";": "3=/data/b3.tif;4=/data/b4.tif", the number as the family
+// names the band: "B8A" for Sentinel-2) and VERIDAN_VERSION.
 // `bandFiles` by slot; only the slots the index reads are named.
 TGeoTiffMetadata IndexMetadata(int code, const TIndexParams& params, int32_t family,
-                               const std::array<std::string, 8>& bandFiles, const std::string& version);
+                               const std::array<std::string, MaxBandSlots>& bandFiles, const std::string& version);
 TGeoTiffMetadata IndexMetadata(const TIndexSource& source, const std::string& version);
 
 // The index's value at pixel (line, column), exactly IndexValue of the band

@@ -4,31 +4,29 @@
 
 namespace {
 
-int ClampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
 // ---- The formulas, each as written: 8-byte reals, each named intermediate
-// rounded, the singular cases decided here and nowhere else ----
+// rounded, the singular cases decided here and nowhere else. They take the
+// band values as 8-byte reals: gray tones 0..255 are exact there, and so is
+// every sum, difference and square of them the formulas form, so an 8-bit
+// band gives bit for bit what integer arithmetic gave; 16-bit and real bands
+// go through the same lines ----
 
 // Tasseled Cap brightness weights of TM1, TM2, TM3, TM4, TM5 and TM7.
 constexpr double BrightnessWeight[6] = {0.3037, 0.2793, 0.3279, 0.3406, 0.5082, 0.1863};
 
-double Brightness(const int v[6], const TIndexParams&)
+double Brightness(const double v[6], const TIndexParams&)
 {
-    int b[6];
-    for (int k = 0; k < 6; ++k) b[k] = ClampByte(v[k]);
+    const double* b = v;
     // Summed from left to right, each partial sum rounded.
     return BrightnessWeight[0] * b[0] + BrightnessWeight[1] * b[1] + BrightnessWeight[2] * b[2] +
            BrightnessWeight[3] * b[3] + BrightnessWeight[4] * b[4] + BrightnessWeight[5] * b[5];
 }
 
-double BrightnessOfRedAndNir(const int v[6], const TIndexParams&)
+double BrightnessOfRedAndNir(const double v[6], const TIndexParams&)
 {
-    const int32_t r = ClampByte(v[0]), n = ClampByte(v[1]);
-    const int32_t sum = r * r + n * n;
-    return std::sqrt(static_cast<double>(sum));
+    const double r = v[0], n = v[1];
+    const double sum = r * r + n * n;
+    return std::sqrt(sum);
 }
 
 // Both the division and the square root are correctly rounded, so the value
@@ -39,103 +37,119 @@ double SoilBrightnessOfSum(int32_t sumOfSquares)
     return std::sqrt(sumOfSquares / 3.0);
 }
 
-double SoilBrightness(const int v[6], const TIndexParams&)
+double SoilBrightness(const double v[6], const TIndexParams&)
 {
-    const int32_t g = ClampByte(v[0]), r = ClampByte(v[1]), n = ClampByte(v[2]);
-    return SoilBrightnessOfSum(g * g + r * r + n * n);
+    const double g = v[0], r = v[1], n = v[2];
+    const double sum = g * g + r * r + n * n;
+    return std::sqrt(sum / 3.0);
 }
 
 // The denominators, each as its formula writes it: the formula puts its
 // stand-in where one is 0, and the same function tells that the pixel has no
 // value (UndefinedValue), so the two can never disagree.
-double SumOfBoth(const int v[6], const TIndexParams&)
+double SumOfBoth(const double v[6], const TIndexParams&)
 {
-    return static_cast<double>(ClampByte(v[0]) + ClampByte(v[1]));
+    return v[0] + v[1];
 }
 
-double FirstBand(const int v[6], const TIndexParams&)
+double FirstBand(const double v[6], const TIndexParams&)
 {
-    return static_cast<double>(ClampByte(v[0]));
+    return v[0];
 }
 
-double WeightedRedAndNir(const int v[6], const TIndexParams& params)
+double WeightedRedAndNir(const double v[6], const TIndexParams& params)
 {
-    const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+    const double r = v[0], n = v[1];
     const double weightedRed = params.Coefficient * r;
     return n + weightedRed;
 }
 
-double RedNirAndSoil(const int v[6], const TIndexParams& params)
+double RedNirAndSoil(const double v[6], const TIndexParams& params)
 {
-    const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+    const double r = v[0], n = v[1];
     return (n + r) + params.LFactor;
 }
 
-double Colour(const int v[6], const TIndexParams& params)
+double Colour(const double v[6], const TIndexParams& params)
 {
-    const int g = ClampByte(v[0]), r = ClampByte(v[1]);
-    const int numerator = r - g;
+    const double g = v[0], r = v[1];
+    const double numerator = r - g;
     const double denominator = SumOfBoth(v, params);
     // Red and green both 0 have no colour: 0 rather than a NaN.
-    return denominator == 0 ? 0.0 : static_cast<double>(numerator) / denominator;
+    return denominator == 0 ? 0.0 : numerator / denominator;
 }
 
-double RatioVegetation(const int v[6], const TIndexParams& params)
+double RatioVegetation(const double v[6], const TIndexParams& params)
 {
-    const int n = ClampByte(v[1]);
+    const double n = v[1];
     const double r = FirstBand(v, params);
-    return static_cast<double>(n) / (r == 0 ? 1.0 : r);
+    return n / (r == 0 ? 1.0 : r);
 }
 
-double NormalizedVegetation(const int v[6], const TIndexParams& params)
+double NormalizedVegetation(const double v[6], const TIndexParams& params)
 {
-    const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+    const double r = v[0], n = v[1];
     const double weightedRed = params.Coefficient * r;
     const double numerator = n - weightedRed;
     const double denominator = WeightedRedAndNir(v, params);
     return denominator == 0.0 ? 0.0 : numerator / denominator;
 }
 
-double SoilAdjustedVegetation(const int v[6], const TIndexParams& params)
+double SoilAdjustedVegetation(const double v[6], const TIndexParams& params)
 {
-    const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+    const double r = v[0], n = v[1];
     const double denominator = RedNirAndSoil(v, params);
     const double ratio = denominator == 0.0 ? 0.0 : (n - r) / denominator;
     return ratio * (1 + params.LFactor);
 }
 
-double Difference(const int v[6], const TIndexParams&)
+double Difference(const double v[6], const TIndexParams&)
 {
-    const int r = ClampByte(v[0]), n = ClampByte(v[1]);
+    const double r = v[0], n = v[1];
     return n - r;
 }
 
-double DifferenceVegetation(const int v[6], const TIndexParams& params)
+double DifferenceVegetation(const double v[6], const TIndexParams& params)
 {
     const double difference = Difference(v, params);
     return difference < 0 ? 0.0 : difference;
 }
 
 // Near and mid infrared both 0: 0.01 stands for the sum, and the value is 0.
-double InfraRedSum(const int v[6], const TIndexParams& params)
+double InfraRedSum(const double v[6], const TIndexParams& params)
 {
     const double sum = SumOfBoth(v, params);
     return sum == 0 ? 0.01 : sum;
 }
 
-double NormalizedWater(const int v[6], const TIndexParams& params)
+double NormalizedWater(const double v[6], const TIndexParams& params)
 {
-    const int n = ClampByte(v[0]), m = ClampByte(v[1]);
+    const double n = v[0], m = v[1];
     return (n - m) / InfraRedSum(v, params);
 }
 
-double NormalizedBuiltUp(const int v[6], const TIndexParams& params)
+double NormalizedBuiltUp(const double v[6], const TIndexParams& params)
 {
-    const int n = ClampByte(v[0]), m = ClampByte(v[1]);
+    const double n = v[0], m = v[1];
     return (m - n) / InfraRedSum(v, params);
 }
 
 // ---- The table ----
+
+// The roles are the spectral bands of Landsat TM; a family reads each from its
+// band of the same meaning (Bands.cpp). Today's sensors lack some of them by
+// name, and a band of theirs stands in:
+// - mid infrared (TM5, 1.55-1.75 µm): SWIR 1, OLI 6 and Sentinel-2 B11
+//   (1.57-1.66 µm), which lies in the same window; NDWI, NDBI and BI read it.
+// - far infrared (TM7, 2.08-2.35 µm): SWIR 2, OLI 7 and Sentinel-2 B12
+//   (2.11-2.29 µm), in the same window; only BI reads it.
+// - near infrared for Sentinel-2: B8 (10 m), the broad band as TM4 is, rather
+//   than the narrow B8A (20 m), so that the vegetation indices take 10 m bands
+//   only, at the size of red B4.
+// BI weighs OLI 2, 3, 4, 5, 6, 7 and Sentinel-2 B2, B3, B4, B8, B11, B12 with
+// the Landsat TM weights: TM weights applied to the nearest bands, an
+// approximation, not the brightness coefficients derived for OLI or MSI.
+// Coastal aerosol, the red edge bands and B8A play no role.
 
 constexpr TBandRole B = roleBlue, G = roleGreen, R = roleRed, N = roleNearInfraRed, M = roleMidInfraRed,
                     F = roleFarInfraRed;
@@ -261,7 +275,10 @@ TIndexBands BandsOf(int32_t family, int code)
     TIndexBands bands;
     const TIndexInfo* index = IndexInfoOf(code);
     if (!index) return bands;
-    const int32_t slotsOf = index->Slots == TSlotRule::LandsatTM ? int32_t{LandsatTM} : family;
+    // OLI and Sentinel-2 number their bands otherwise: TM slot 5 is OLI's
+    // near infrared and Sentinel-2's red edge.
+    const bool ownSlots = family == LandsatOli || family == Sentinel2;
+    const int32_t slotsOf = index->Slots == TSlotRule::LandsatTM && !ownSlots ? int32_t{LandsatTM} : family;
     for (int k = 0; k < index->RoleCount; ++k) {
         const int slot = SlotOfRole(slotsOf, index->Roles[k]);
         // A family without one of the bands offers none of them.

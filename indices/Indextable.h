@@ -47,9 +47,10 @@ private:
     uint8_t FBits = 0;
 };
 
-// The unscaled value of one pixel from its band values 0..255, given in the
-// order of the index's Roles.
-using TIndexFormula = double (*)(const int v[6], const TIndexParams& params);
+// The unscaled value of one pixel from its band values (gray tones 0..255, or
+// the values of 16-bit and real bands) as 8-byte reals, given in the order of
+// the index's Roles.
+using TIndexFormula = double (*)(const double v[6], const TIndexParams& params);
 
 // How the value depends on the bands, which decides the fast pass that
 // computes the image (every pass gives the gray tones of the plain one):
@@ -63,7 +64,10 @@ enum class TIndexPass { BytePair, SumOfTerms, SumOfSquares };
 // Where a family keeps the bands of an index.
 enum class TSlotRule {
     Family,     // the family's own slots for each role
-    LandsatTM,  // the Landsat TM slots of the roles, whatever the family
+    // The Landsat TM slots of the roles for the four families of old, whatever
+    // the family; Landsat 8/9 OLI and Sentinel-2, whose band numbers mean
+    // other bands, their own slots for each role.
+    LandsatTM,
 };
 
 // ScaleRange of the gray-tone scaling.
@@ -134,15 +138,23 @@ TBandCheck CheckBands(int code, TRoleSet present, int bandCount);
 const char* BandCheckMessage(TBandCheck check);
 
 // The slots that feed an index for a family (0 = unused), in formula order:
-//   BI                       B1, B2, B3, B4, B5, B7 (slots 1 2 3 4 5 7, any family)
+//   BI                       B1, B2, B3, B4, B5, B7 (slots 1 2 3 4 5 7, any family of old)
 //   B, RVI, NDVI, SAVI, DVI  red, NIR
 //   SBI                      green, red, NIR
 //   CI                       green, red
 //   NDWI, NDBI               NIR, MIR
 // Green, red and NIR are slots 1, 2, 3 for SPOT 1/2/3 and SPOT 4/5 and slots
-// 2, 3, 4 for every other family. NIR and MIR are slots 3, 4 for SPOT 4/5 and
-// 4, 5 for Landsat TM; no other family has them (Count 0), nor has a code
-// no index has.
+// 2, 3, 4 for Landsat TM, IKONOS and no family. NIR and MIR are slots 3, 4 for
+// SPOT 4/5 and 4, 5 for Landsat TM; IKONOS and SPOT 1/2/3 have none (Count 0),
+// nor has a code no index has.
+// Today's sensors, band numbers as their users write them (the slot in
+// brackets where it differs), roles as Indextable.cpp explains:
+//   index                    Landsat 8/9 OLI    Sentinel-2 MSI
+//   BI                       2 3 4 5 6 7        B2 B3 B4 B8 B11 B12 [2 3 4 8 10 11]
+//   B, RVI, NDVI, SAVI, DVI  4 5                B4 B8
+//   SBI                      3 4 5              B3 B4 B8
+//   CI                       3 4                B3 B4
+//   NDWI, NDBI               5 6                B8 B11 [8 10]
 struct TIndexBands {
     int Slot[MaxIndexBands] = {0, 0, 0, 0, 0, 0};
     int Count = 0;

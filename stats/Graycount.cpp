@@ -1,6 +1,13 @@
 #include "Graycount.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include <algorithm>
 #include <string>
 
 THistoCounts CountHistogram(const TByteRaster* raster)
@@ -65,4 +72,103 @@ std::string HistogramText(const THistoCounts& counts)
         text += '\n';
     }
     return text;
+}
+
+namespace {
+
+template <typename T>
+struct TTypedNoData {
+    bool Has;
+    T Value;
+};
+
+template <typename T>
+TTypedNoData<T> NoDataOf(const TBand& band)
+{
+    return {band.NoData().has_value(), band.NoData() ? static_cast<T>(*band.NoData()) : T{}};
+}
+
+}  // namespace
+
+TValueHistogram CountValueHistogram(const TBand& band)
+{
+    TValueHistogram histogram;
+    if (band.Empty()) return histogram;
+    band.Visit([&](const auto& raster) {
+        using T = std::remove_cv_t<std::remove_reference_t<decltype(*raster.Data())>>;
+        const TTypedNoData<T> noData = NoDataOf<T>(band);
+        double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+        for (std::size_t i = 0, n = raster.Size(); i < n; ++i) {
+            const T v = raster.Data()[i];
+            if (IsNoValue<T>(v, noData.Has, noData.Value)) {
+                ++histogram.LeftOut;
+                continue;
+            }
+            lowest = std::min<double>(lowest, v);
+            highest = std::max<double>(highest, v);
+        }
+        if (!(lowest <= highest)) return;
+        histogram.Any = true;
+        histogram.Lowest = lowest;
+        histogram.Width = (highest - lowest) / 256.0;
+        for (std::size_t i = 0, n = raster.Size(); i < n; ++i) {
+            const T v = raster.Data()[i];
+            if (IsNoValue<T>(v, noData.Has, noData.Value)) continue;
+            const int bin = histogram.Width > 0
+                                ? std::min(255, static_cast<int>((static_cast<double>(v) - lowest) / histogram.Width))
+                                : 0;
+            ++histogram.Counts[static_cast<std::size_t>(bin)];
+        }
+    });
+    return histogram;
+}
+
+std::string ValueHistogramText(const TValueHistogram& histogram)
+{
+    std::string text;
+    char line[80];
+    for (int k = 0; k < 256; ++k) {
+        std::snprintf(line, sizeof line, "%.9g\t%lld\n", histogram.Lowest + k * histogram.Width,
+                      static_cast<long long>(histogram.Counts[static_cast<std::size_t>(k)]));
+        text += line;
+    }
+    return text;
+}
+
+TValueCount CountDistinctValues(const TBand& band)
+{
+    TValueCount count;
+    if (band.Empty()) return count;
+    band.Visit([&](const auto& raster) {
+        using T = std::remove_cv_t<std::remove_reference_t<decltype(*raster.Data())>>;
+        const TTypedNoData<T> noData = NoDataOf<T>(band);
+        if constexpr (std::is_floating_point_v<T>) {
+            std::vector<T> values;
+            values.reserve(raster.Size());
+            for (std::size_t i = 0, n = raster.Size(); i < n; ++i) {
+                const T v = raster.Data()[i];
+                if (IsNoValue<T>(v, noData.Has, noData.Value) || !std::isfinite(v)) {
+                    ++count.LeftOut;
+                    continue;
+                }
+                // -0 and +0 are one value.
+                values.push_back(v == 0 ? T(0) : v);
+            }
+            std::sort(values.begin(), values.end());
+            count.Distinct = static_cast<int64_t>(std::unique(values.begin(), values.end()) - values.begin());
+        } else {
+            constexpr int64_t Offset = -static_cast<int64_t>(std::numeric_limits<T>::min());
+            std::vector<uint8_t> seen(static_cast<std::size_t>(std::numeric_limits<T>::max()) + Offset + 1, 0);
+            for (std::size_t i = 0, n = raster.Size(); i < n; ++i) {
+                const T v = raster.Data()[i];
+                if (IsNoValue<T>(v, noData.Has, noData.Value)) {
+                    ++count.LeftOut;
+                    continue;
+                }
+                seen[static_cast<std::size_t>(v + Offset)] = 1;
+            }
+            count.Distinct = std::count(seen.begin(), seen.end(), uint8_t{1});
+        }
+    });
+    return count;
 }

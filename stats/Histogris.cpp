@@ -70,7 +70,7 @@ void THistoGrisForm::CountSource()
     const TByteRaster* source = nullptr;
     if (FSet) {
         if (SelectHistoForm && SelectHistoForm->HistoSource == 1) {
-            if (HistoBand >= 1 && HistoBand <= 7) source = FSet->BandRaster[HistoBand].get();
+            if (HistoBand >= 1 && HistoBand < MaxBandSlots) source = FSet->BandRaster[HistoBand].get();
         } else {
             source = FSet->IndexRaster.get();
         }

@@ -1,6 +1,7 @@
 // The band window: shows one band of the image set at a time.
 #pragma once
 
+#include "Bands.h"
 #include "Imageview.h"
 
 class TImageForm : public TImageView {
@@ -8,7 +9,7 @@ class TImageForm : public TImageView {
 public:
     // Zoom captions name the band on show, as `captionBase` gives it.
     explicit TImageForm(QMdiArea* area, std::function<QString()> captionBase = {});
-    QString SlotCaption[8];  // slots 1..7, written by the band loaders
+    QString SlotCaption[MaxBandSlots];  // slots 1..11, written by the band loaders
 };
 
 extern TImageForm* ImageForm;

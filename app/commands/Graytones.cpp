@@ -8,7 +8,7 @@ void GrayTonesNumber()
     TMainForm& m = *MainForm;
     const int position = m.CurrentBand;
     const int slot = position >= 1 && position < static_cast<int>(m.BandOrder.size()) ? m.BandOrder[position] : 0;
-    const TGrayImage* image = slot >= 1 && slot <= 7 ? m.BandImage[slot].get() : nullptr;
+    const TGrayImage* image = slot >= 1 && slot < MaxBandSlots ? m.BandImage[slot].get() : nullptr;
     SetScreenCursor(crHourGlass);
     const int tones = CountGrayTones(image);
     SetScreenCursor(crArrow);

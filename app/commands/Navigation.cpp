@@ -15,7 +15,7 @@ void StepTo(int position)
                       ? m.BandOrder[position]
                       : 0;
     // A position that names no loaded band leaves the band window as it is.
-    if (k < 1 || k > 7 || !m.BandImage[k]) return;
+    if (k < 1 || k >= MaxBandSlots || !m.BandImage[k]) return;
     HistoGrisForm->HistoBand = k;
     m.CurrentBand = position;
     SetScreenCursor(crHourGlass);

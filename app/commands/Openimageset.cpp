@@ -8,8 +8,10 @@
 #include "Imagewindow.h"
 #include "Landsatselect.h"
 #include "Mainwindow.h"
+#include "Oliselect.h"
 #include "Rawband.h"
 #include "Satellitetype.h"
+#include "Sentinel2select.h"
 #include "Spot1select.h"
 #include "Spot5select.h"
 
@@ -39,10 +41,33 @@ const char* CaptionPrefix(int family, int slot)
                                   " BAND XS3. [Near-InfraRed] - ", " BAND XS4. [Mid-InfraRed] - "};
     static const char* ikonos[5] = {nullptr, " IKONOS XS1. [Blue] - ", " IKONOS XS2. [Green] - ",
                                     " IKONOS XS3. [Red] - ", " IKONOS XS4. [Near-InfraRed] - "};
+    // The family is named, as IKONOS is: OLI band 5 is no TM5, nor is B8 a TM8.
+    static const char* oli[8] = {nullptr,
+                                 " OLI BAND 1. [Coastal aerosol] - ",
+                                 " OLI BAND 2. [Blue] - ",
+                                 " OLI BAND 3. [Green] - ",
+                                 " OLI BAND 4. [Red] - ",
+                                 " OLI BAND 5. [Near-InfraRed] - ",
+                                 " OLI BAND 6. [SWIR 1] - ",
+                                 " OLI BAND 7. [SWIR 2] - "};
+    static const char* sentinel2[MaxBandSlots] = {nullptr,
+                                                  " S2 BAND B1. [Coastal aerosol] - ",
+                                                  " S2 BAND B2. [Blue] - ",
+                                                  " S2 BAND B3. [Green] - ",
+                                                  " S2 BAND B4. [Red] - ",
+                                                  " S2 BAND B5. [Red edge] - ",
+                                                  " S2 BAND B6. [Red edge] - ",
+                                                  " S2 BAND B7. [Red edge] - ",
+                                                  " S2 BAND B8. [Near-InfraRed] - ",
+                                                  " S2 BAND B8A. [Narrow Near-InfraRed] - ",
+                                                  " S2 BAND B11. [SWIR 1] - ",
+                                                  " S2 BAND B12. [SWIR 2] - "};
     switch (family) {
     case LandsatTM: return landsat[slot];
     case Spot123:
     case Spot45: return spot[slot];
+    case LandsatOli: return oli[slot];
+    case Sentinel2: return sentinel2[slot];
     default: return ikonos[slot];
     }
 }
@@ -53,6 +78,8 @@ TFileDialog& DialogOf(int family, int slot)
     case LandsatTM: return MainForm->OpenTMPictureDialog[slot];
     case Spot123:
     case Spot45: return MainForm->OpenSPOTPictureDialog[slot];
+    case LandsatOli: return MainForm->OpenOLIPictureDialog[slot];
+    case Sentinel2: return MainForm->OpenS2PictureDialog[slot];
     default: return MainForm->OpenIkonosPictureDialog[slot];
     }
 }
@@ -78,13 +105,19 @@ QString CannotLoad(const std::string& path, const std::string& why)
 
 // Why a band of this size and georeferencing cannot join the bands already
 // loaded by this Open; empty when it can. Raw bands and bitmaps know nothing
-// of the map, so they sit with georeferenced bands of their size.
-QString MismatchWithOpen(const std::string& path, int32_t lines, int32_t columns, const TGeoref& georef)
+// of the map, so they sit with georeferenced bands of their size. A family
+// whose bands differ in size by nature says how to bring them together: the
+// program resamples nothing behind the user's back.
+QString MismatchWithOpen(int family, const std::string& path, int32_t lines, int32_t columns, const TGeoref& georef)
 {
-    if (Opened.SizeKnown && (lines != Opened.Lines || columns != Opened.Columns))
-        return QString("The band file %1 has %2, but the bands already opened have %3: "
-                       "all bands of an image set must have one size.")
-            .arg(QString::fromStdString(path), SizeText(lines, columns), SizeText(Opened.Lines, Opened.Columns));
+    if (Opened.SizeKnown && (lines != Opened.Lines || columns != Opened.Columns)) {
+        QString text = QString("The band file %1 has %2, but the bands already opened have %3: "
+                               "all bands of an image set must have one size.")
+                           .arg(QString::fromStdString(path), SizeText(lines, columns),
+                                SizeText(Opened.Lines, Opened.Columns));
+        if (const QString advice = MixedSizeAdvice(family); !advice.isEmpty()) text += "\n" + advice + ".";
+        return text;
+    }
     if (!georef.Empty() && !Opened.Georef.Empty() && georef != Opened.Georef)
         return QString("The band file %1 lies at %2, but the band file %3 opened before it lies at %4: "
                        "all bands of an image set must lie on each other.")
@@ -196,9 +229,16 @@ bool ReadGdalBandAsking(const std::string& path, int family, int slot, TReadBand
     // that type, rather than asking to choose among bands none of which loads.
     if (count > 1 && std::any_of(info->Bands.begin(), info->Bands.end(), TBandChoiceForm::Readable)) {
         // Nor is a band asked for in a file that cannot join the set anyway.
-        refusal = MismatchWithOpen(path, info->Lines, info->Columns, info->Georef);
+        refusal = MismatchWithOpen(family, path, info->Lines, info->Columns, info->Georef);
         if (!refusal.isEmpty()) return true;
-        TBandChoiceForm form(QString::fromStdString(path), info->Bands, slot, CaptionPrefix(family, slot), MainForm);
+        // The file's band of the slot's number is offered: stacks keep the
+        // sensor's order. Past B8, Sentinel-2 stacks differ (B8A after B8, or
+        // after B12 when stacked in name order; B9 and B10 there or not), so
+        // the file's band of B8A, B11 and B12 cannot be told from the slot:
+        // none is offered rather than a wrong one.
+        const int offered = family == Sentinel2 && slot > SlotOfBandName(Sentinel2, "B8") ? 0 : slot;
+        TBandChoiceForm form(QString::fromStdString(path), info->Bands, offered, CaptionPrefix(family, slot),
+                             MainForm);
         SetScreenCursor(crArrow);
         if (ShowModal(form) != QDialog::Accepted || form.Band() == 0) return false;
         SetScreenCursor(crHourGlass);
@@ -249,7 +289,7 @@ bool LoadBand(int family, int slot)
             if (!band.Raster) refusal = CannotLoad(path, why);
         }
         if (refusal.isEmpty())
-            refusal = MismatchWithOpen(path, band.Raster->Lines(), band.Raster->Columns(), band.Georef);
+            refusal = MismatchWithOpen(family, path, band.Raster->Lines(), band.Raster->Columns(), band.Georef);
         if (!refusal.isEmpty()) {
             SetScreenCursor(crArrow);
             MessageBox(refusal, "ERROR");
@@ -304,7 +344,7 @@ namespace {
 // no band can leave the set exactly as it was.
 struct TOpenBookkeeping {
     std::array<bool, roleNone> Roles{};
-    std::array<int32_t, 12> BandOrder{};
+    std::array<int32_t, MaxBandSlots> BandOrder{};
     int32_t CurrentBand = 0;
     int32_t BandCount = 0;
     int32_t HistoBand = 0;
@@ -377,6 +417,20 @@ void OpenImageSet()
                 returned = std::exchange(m.IkonosReturned, false);
             }
             selected = SPOT1Form->BandSelected;
+        } else if (family == LandsatOli || family == Sentinel2) {
+            // Each has its own array, as Landsat TM has, and clears every
+            // order entry as Landsat TM does.
+            const bool oli = family == LandsatOli;
+            selected = oli ? OliForm->BandSelected : Sentinel2Form->BandSelected;
+            std::fill(selected, selected + MaxBandSlots, 0);
+            std::fill(m.BandOrder.begin(), m.BandOrder.end(), 0);
+            if (oli) {
+                ShowModal(*OliForm);
+                returned = std::exchange(m.OliReturned, false);
+            } else {
+                ShowModal(*Sentinel2Form);
+                returned = std::exchange(m.Sentinel2Returned, false);
+            }
         } else {
             return nothingLoaded();
         }

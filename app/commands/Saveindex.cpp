@@ -20,7 +20,7 @@ bool EndsWith(const std::string& name, const char* extension)
 }
 
 // Of `bands`, the one whose file (or a file read with it) `path` is.
-std::string BandAt(const std::array<std::string, 8>& bands, const std::string& path)
+std::string BandAt(const std::array<std::string, MaxBandSlots>& bands, const std::string& path)
 {
     for (const std::string& band : bands) {
         if (band.empty()) continue;

@@ -2,6 +2,7 @@
 
 #include "Diagikonostreatment.h"
 #include "Diagindicestreatment.h"
+#include "Diagsensortreatment.h"
 #include "Diagspot1treatment.h"
 #include "Indexmath.h"
 #include "Indexsource.h"
@@ -37,6 +38,8 @@ void TreatmentCommand()
     case Spot123:
     case Ikonos: ChooseAndCompute(DiagIkonosTreatmentForm, m.IkonosIndexCancelled); break;
     case Spot45: ChooseAndCompute(DiagSpotForm1, m.SpotIndexCancelled); break;
+    case LandsatOli: ChooseAndCompute(DiagOliTreatmentForm, m.OliIndexCancelled); break;
+    case Sentinel2: ChooseAndCompute(DiagS2TreatmentForm, m.Sentinel2IndexCancelled); break;
     default: ComputeIndex(); break;
     }
     SetScreenCursor(crArrow);

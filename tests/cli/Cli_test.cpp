@@ -1512,8 +1512,8 @@ TEST_F(CliTest, GeoTiffRefusals)
     WriteTiff(b4, 1, 3, GDT_Byte, {pixels});
     const std::string wide = Dir.File("wide.tif"), word = Dir.File("word.tif"), real = Dir.File("real.tif"),
                       zone32 = Dir.File("zone32.tif"), moved = Dir.File("moved.tif"), bare = Dir.File("bare.tif");
-    WriteTiff(word, 1, 3, GDT_UInt16, {pixels});
-    WriteTiff(real, 1, 3, GDT_Float32, {pixels});
+    WriteTiff(word, 1, 3, GDT_Int32, {pixels});
+    WriteTiff(real, 1, 3, GDT_Float64, {pixels});
     WriteTiff(zone32, 1, 3, GDT_Byte, {pixels}, 32632);
     std::array<double, 6> shifted = UtmTransform;
     shifted[0] += 30;
@@ -1533,9 +1533,10 @@ TEST_F(CliTest, GeoTiffRefusals)
         std::string Says;
     };
     std::vector<TCase> cases = {
-        {ndvi(b3, word, out), 1, "veridan-cli: " + word + ": UInt16 bands are not supported; Veridan reads 8-bit bands"},
-        {ndvi(real, b4, out), 1, "veridan-cli: " + real + ": Float32 bands are not supported"},
-        {{"histogram", word}, 1, word + ": UInt16 bands are not supported"},
+        {ndvi(b3, word, out), 1,
+         "veridan-cli: " + word + ": Int32 bands are not supported; Veridan reads 8-bit, 16-bit and 32-bit real bands"},
+        {ndvi(real, b4, out), 1, "veridan-cli: " + real + ": Float64 bands are not supported"},
+        {{"histogram", word}, 1, word + ": Int32 bands are not supported"},
         {ndvi(b3, zone32, out), 1, zone32 + ":1: lies at WGS 84 / UTM zone 32N"},
         {ndvi(b3, moved, out), 1, "origin (500030, 4600000)"},
         {ndvi(b3, wide, out), 1, wide + ": has 1 lines x 4 columns"},

@@ -4,6 +4,7 @@
 // or a network request.
 #include "Gdalaccess.h"
 #include "Gdalband.h"
+#include "Clirun.h"
 #include "Tempdir.h"
 
 #include <cpl_string.h>
@@ -31,131 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace clirun;
+
 namespace {
-
-std::string CliPath()
-{
-    if (const char* path = std::getenv("VERIDAN_CLI"); path && *path) return path;
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "cli" / "veridan-cli").string();
-}
-
-struct TResult {
-    int Status = -1;  // -1: killed, it did not end in time
-    std::string Out;
-    std::string Err;
-};
-
-// Runs the tool with `env` added to its environment and an address-space
-// limit; a run still going after `seconds` is killed and fails the test, so
-// that a hang never stalls the suite.
-TResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-            rlim_t memory = RLIM_INFINITY, int seconds = 20)
-{
-    TResult result;
-    const std::string program = CliPath();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return result;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        if (memory != RLIM_INFINITY) {
-            struct rlimit limit {memory, memory};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    char buffer[4096];
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (i == 0 ? result.Out : result.Err).append(buffer, static_cast<std::size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (pollfd& fd : fds)
-        if (fd.fd >= 0) ::close(fd.fd);
-    int status = 0;
-    if (open > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        ADD_FAILURE() << "veridan-cli did not end within " << seconds << " s";
-        return result;
-    }
-    ::waitpid(pid, &status, 0);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-// A listener on 127.0.0.1 that counts the connections made to it: any
-// request a hostile file could send from the tool lands here.
-class TListener {
-public:
-    TListener()
-    {
-        FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(FSocket, 16) != 0 || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            ADD_FAILURE() << "no listener";
-            return;
-        }
-        FPort = ntohs(address.sin_port);
-        FThread = std::thread([this] {
-            while (!FStop) {
-                pollfd fd{FSocket, POLLIN, 0};
-                if (::poll(&fd, 1, 50) <= 0) continue;
-                const int client = ::accept(FSocket, nullptr, nullptr);
-                if (client >= 0) {
-                    ++FConnections;
-                    ::close(client);
-                }
-            }
-        });
-    }
-    ~TListener()
-    {
-        FStop = true;
-        if (FThread.joinable()) FThread.join();
-        if (FSocket >= 0) ::close(FSocket);
-    }
-    std::string Url(const std::string& file) const { return "http://127.0.0.1:" + std::to_string(FPort) + "/" + file; }
-    int Connections() const { return FConnections; }
-
-private:
-    int FSocket = -1;
-    int FPort = 0;
-    std::atomic<bool> FStop{false};
-    std::atomic<int> FConnections{0};
-    std::thread FThread;
-};
 
 // A small band with GDAL, through the drivers production registers.
 std::string MakeBand(const std::string& path, const char* driver, int columns = 20, int lines = 10,
@@ -302,7 +181,13 @@ TEST(CliHostile, OversizedSidecarsAreLeftOutUnread)
         ASSERT_EQ(::ftruncate(fd, off_t(6) << 30), 0);  // sparse: 6 GB that take no disk
         ::close(fd);
     }
-    TResult run = RunCli({"graytones", "gdal:" + band}, {}, rlim_t(1536) << 20);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer reserves terabytes of address space for itself.
+    constexpr rlim_t Limit = RLIM_INFINITY;
+#else
+    constexpr rlim_t Limit = rlim_t(1536) << 20;
+#endif
+    TResult run = RunCli({"graytones", "gdal:" + band}, {}, Limit);
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Err.find(aux + ": 6442450944 bytes, more than a sidecar of its kind can sensibly hold"),
               std::string::npos)

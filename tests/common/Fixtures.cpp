@@ -111,6 +111,8 @@ QString TProgramTest::BandDialogName(int family)
     case 1: return "LandsatForm";
     case 2: return "SPOT1Form";
     case 3: return "SPOT5Form";
+    case 5: return "OliForm";
+    case 6: return "Sentinel2Form";
     default: return "IkonosForm2";
     }
 }
@@ -121,6 +123,8 @@ QString TProgramTest::FileDialogName(int family, int band)
     case 1: return QString("OpenTMPictureDialog%1").arg(band);
     case 2:
     case 3: return QString("OpenSPOTPictureDialog%1").arg(band);
+    case 5: return QString("OpenOLIPictureDialog%1").arg(band);
+    case 6: return QString("OpenS2PictureDialog%1").arg(band);
     default: return QString("OpenIkonosPictureDialog%1").arg(band);
     }
 }

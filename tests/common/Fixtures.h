@@ -42,7 +42,8 @@ protected:
         int Filter = 1;
     };
     void ScriptOpen(int family, const std::vector<TBandFile>& bands);
-    // The objectName of the band dialog and of band k's file dialog of a family.
+    // The objectName of the band dialog and of band k's file dialog of a family
+    // (band k is slot k: for Sentinel-2, 9 is B8A, 10 B11, 11 B12).
     static QString BandDialogName(int family);
     static QString FileDialogName(int family, int band);
 };

@@ -1,4 +1,4 @@
-// The satellite type dialog, the four band dialogs, the image size dialog and
+// The satellite type dialog, the six band dialogs, the image size dialog and
 // the choice of a band in a file holding several, driven through the
 // program's own forms.
 #include "Fixtures.h"
@@ -7,7 +7,9 @@
 #include "Ikonos_select2.h"
 #include "Imagesize.h"
 #include "Landsatselect.h"
+#include "Oliselect.h"
 #include "Satellitetype.h"
+#include "Sentinel2select.h"
 #include "Spot1select.h"
 #include "Spot5select.h"
 
@@ -57,7 +59,30 @@ std::vector<TBandDialog> BandDialogs()
          {" BAND MS1 [Blue] [0.445-0.56 µm)  ", " BAND MS2 [Green] [0.506-0.595 µm)  ",
           " BAND MS3 [Red] [0.632-0.698 µm) ", " BAND MS4 [Near-InfraRed] [0.757-0.853 µm) "},
          SPOT1Form->BandSelected, 6, &TBookkeeping::IkonosReturned},
+        {OliForm, " Landsat 8/9 OLI",
+         {" Band 1 [Coastal aerosol] (0.43 - 0.45 µm) ", " Band 2 [Blue] (0.45 - 0.51 µm) ",
+          " Band 3 [Green] (0.53 - 0.59 µm) ", " Band 4 [Red] (0.64 - 0.67 µm) ",
+          " Band 5 [Near-InfraRed] (0.85 - 0.88 µm) ", " Band 6 [SWIR 1] (1.57 - 1.65 µm) ",
+          " Band 7 [SWIR 2] (2.11 - 2.29 µm) "},
+         OliForm->BandSelected, MaxBandSlots, &TBookkeeping::OliReturned},
+        {Sentinel2Form, " Sentinel-2 MSI",
+         {" Band B1 [Coastal aerosol] (0.43 - 0.45 µm) ", " Band B2 [Blue] (0.46 - 0.53 µm) ",
+          " Band B3 [Green] (0.54 - 0.58 µm) ", " Band B4 [Red] (0.65 - 0.68 µm) ",
+          " Band B5 [Red edge] (0.70 - 0.71 µm) ", " Band B6 [Red edge] (0.73 - 0.75 µm) ",
+          " Band B7 [Red edge] (0.77 - 0.79 µm) ", " Band B8 [Near-InfraRed] (0.78 - 0.89 µm) ",
+          " Band B8A [Narrow Near-InfraRed] (0.85 - 0.88 µm) ", " Band B11 [SWIR 1] (1.57 - 1.66 µm) ",
+          " Band B12 [SWIR 2] (2.11 - 2.29 µm) "},
+         Sentinel2Form->BandSelected, MaxBandSlots, &TBookkeeping::Sentinel2Returned},
     };
+}
+
+// Every array a band dialog records into.
+std::vector<std::pair<int32_t*, int>> SelectedArrays()
+{
+    return {{LandsatForm->BandSelected, 12},
+            {SPOT1Form->BandSelected, 6},
+            {OliForm->BandSelected, MaxBandSlots},
+            {Sentinel2Form->BandSelected, MaxBandSlots}};
 }
 
 QString Radio(int number) { return QString("RadioButton%1").arg(number); }
@@ -140,6 +165,16 @@ TEST_F(TBandDialogsTest, EveryBandDialogHasOneCaptionedGroupPerBandWithSelectAnd
     EXPECT_EQ(notes, QStringList({"SPOT 4 Resolution Band 1, 2, 3 = 20 meters",
                                   "SPOT 5 Resolution Band 1, 2, 3 = 10 meters", "SPOT 4 Resolution MIR = 20 meters",
                                   "SPOT 5 Resolution SWIR = 20 meters"}));
+    // So does the Sentinel-2 dialog, whose bands cannot all go together.
+    EXPECT_TRUE(Sentinel2Form->GroupBox12->title().isEmpty());
+    notes.clear();
+    for (QLabel* label : {Sentinel2Form->Label1, Sentinel2Form->Label2, Sentinel2Form->Label3, Sentinel2Form->Label4}) {
+        EXPECT_EQ(label->parentWidget(), Sentinel2Form->GroupBox12);
+        notes << label->text();
+    }
+    EXPECT_EQ(notes, QStringList({"Resolution B2, B3, B4, B8 = 10 meters",
+                                  "Resolution B5, B6, B7, B8A, B11, B12 = 20 meters", "Resolution B1 = 60 meters",
+                                  "Bands of one set must have one size (resample with gdalwarp)"}));
 }
 
 TEST_F(TBandDialogsTest, SelectThenCancelLeavesOnlyCancelCheckedAndOkRecordsNothing)
@@ -180,13 +215,14 @@ TEST_F(TBandDialogsTest, OkRecordsTheSelectedBandsInTheRightArrayAndClearsEveryB
         {1, {3}, {1}, 2},
         {2, {1, 4}, {2}, 2},  // SPOT 4/5 writes into the SPOT 1/2/3 dialog's array
         {3, {1, 2, 4}, {}, 3},
+        {4, {1, 4, 5, 7}, {6}, 2},
+        {5, {4, 8, 9, 11}, {10, 1}, 3},  // B4, B8, B8A, B12; B11 cancelled
     };
     const auto dialogs = BandDialogs();
     for (const TCase& c : cases) {
         const TBandDialog& d = dialogs[c.Dialog];
         SCOPED_TRACE(d.Title);
-        std::fill(LandsatForm->BandSelected, LandsatForm->BandSelected + 12, 0);
-        std::fill(SPOT1Form->BandSelected, SPOT1Form->BandSelected + 6, 0);
+        for (auto [array, size] : SelectedArrays()) std::fill(array, array + size, 0);
         d.Selected[c.Kept] = 1;
         Driver.Dialog(d.Form->objectName(), [&](QDialog& form) {
             for (int band : c.Select) Click(form, SelectOf(band));
@@ -200,11 +236,12 @@ TEST_F(TBandDialogsTest, OkRecordsTheSelectedBandsInTheRightArrayAndClearsEveryB
         EXPECT_EQ(Entries(d), expected);
         EXPECT_TRUE(Checked(*d.Form).isEmpty());
         EXPECT_FALSE(MainForm->*d.Returned);
-        // The other array is left alone.
-        const int32_t* other = d.Selected == LandsatForm->BandSelected ? SPOT1Form->BandSelected
-                                                                        : LandsatForm->BandSelected;
-        const int otherSize = d.Selected == LandsatForm->BandSelected ? 6 : 12;
-        EXPECT_TRUE(std::all_of(other, other + otherSize, [](int32_t v) { return v == 0; }));
+        // The other arrays are left alone.
+        for (auto [other, otherSize] : SelectedArrays()) {
+            if (other != d.Selected) {
+                EXPECT_TRUE(std::all_of(other, other + otherSize, [](int32_t v) { return v == 0; }));
+            }
+        }
     }
 }
 
@@ -260,8 +297,10 @@ TEST_F(TBandDialogsTest, SatelliteTypeStartsWithNoFamilyAndKeepsTheLastChoice)
 {
     EXPECT_EQ(SatTypeForm->windowTitle(), " Satellite Types");
     EXPECT_EQ(SatTypeForm->GroupBox1->title(), " Type of structure ");
-    const char* captions[] = {"Landsat TM", "SPOT 1, SPOT 2, SPOT 3", "SPOT 4, SPOT 5", "IKONOS"};
-    for (int i = 1; i <= 4; ++i) {
+    const char* captions[] = {"Landsat TM", "SPOT 1, SPOT 2, SPOT 3", "SPOT 4, SPOT 5", "IKONOS",
+                              "Landsat 8/9 OLI", "Sentinel-2 MSI"};
+    EXPECT_EQ(SatTypeForm->findChildren<QRadioButton*>().size(), 6);
+    for (int i = 1; i <= 6; ++i) {
         auto* b = SatTypeForm->findChild<QRadioButton*>(Radio(i));
         ASSERT_NE(b, nullptr) << i;
         EXPECT_EQ(b->text(), captions[i - 1]);
@@ -273,6 +312,13 @@ TEST_F(TBandDialogsTest, SatelliteTypeStartsWithNoFamilyAndKeepsTheLastChoice)
     // First showing: nothing chosen; OK at once chooses nothing.
     Driver.Dialog("SatTypeForm", [](QDialog& form) {
         EXPECT_TRUE(Checked(form).isEmpty());
+        // The families of old first, in their order, today's sensors after them.
+        int previousTop = -1;
+        for (int i = 1; i <= 6; ++i) {
+            const int top = form.findChild<QRadioButton*>(Radio(i))->y();
+            EXPECT_GT(top, previousTop) << i;
+            previousTop = top;
+        }
         Click(form, "BitBtn1");
     });
     EXPECT_EQ(ShowModal(*SatTypeForm), QDialog::Accepted);
@@ -282,7 +328,7 @@ TEST_F(TBandDialogsTest, SatelliteTypeStartsWithNoFamilyAndKeepsTheLastChoice)
     const struct {
         int Button;
         int32_t Family;
-    } clicks[] = {{3, 3}, {3, 3}, {1, 1}, {4, 4}, {2, 2}};
+    } clicks[] = {{3, 3}, {3, 3}, {6, 6}, {1, 1}, {5, 5}, {4, 4}, {2, 2}};
     for (const auto& c : clicks) {
         Click(*SatTypeForm, Radio(c.Button));
         EXPECT_EQ(SatTypeForm->SatelliteType, c.Family);

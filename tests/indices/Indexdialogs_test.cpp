@@ -1,9 +1,10 @@
-// The three index dialogs of the Treatment command and the two parameter
+// The index dialogs of the Treatment command and the two parameter
 // dialogs of the NDVI and the SAVI, driven through the program's own forms.
 #include "Fixtures.h"
 
 #include "Diagikonostreatment.h"
 #include "Diagindicestreatment.h"
+#include "Diagsensortreatment.h"
 #include "Diagspot1treatment.h"
 #include "Lvalue.h"
 #include "Pondcoeff.h"
@@ -111,6 +112,46 @@ std::vector<TIndexDialog> IndexDialogs()
          2,
          8,
          [] { DiagIkonosTreatmentForm->ClearChoices(); }},
+        // Today's sensors: the Landsat layout, the formulas in their own bands.
+        {DiagOliTreatmentForm,
+         " Landsat 8/9 OLI Treatments",
+         {{" Soil Brightness Indices ",
+           {{"RadioButton1", " Tasseled Cap Transformation Brightness Index BI", 1},
+            {"RadioButton2", " Brightness ", 2},
+            {"RadioButton3", " Soil Brightness Index ", 3}}},
+          {" Vegetation Indices ",
+           {{"RadioButton8", " Difference Vegetation Index DVI = B5 - B4", 8},
+            {"RadioButton5", " Ratio Vegetation Index (or Simple Ratio SR) RVI = B5 / B4", 5},
+            {"RadioButton6", " Normalized Difference Vegetation Index NDVI = (B5 - B4) / (B5 + B4)", 6},
+            {"RadioButton7", " Soil Adjusted Vegetation Index SAVI = [(B5 - B4) / (B5 + B4 + L)] * (1 + L)", 7},
+            {"RadioButton9", " Normalized Difference Water Index NDWI = (B5 - B6) / (B5 + B6)", 9}}},
+          {" Color Index ", {{"RadioButton4", " CI = (B4 - B3) / (B4 + B3)", 4}}},
+          {" Urban Index ", {{"RadioButton10", " Normalized Difference Built-up Index NDBI = (B6 - B5) / (B6 + B5)", 10}}}},
+         " Return",
+         &TBookkeeping::OliIndexCancelled,
+         1,
+         10,
+         [] { DiagOliTreatmentForm->ClearChoices(); }},
+        {DiagS2TreatmentForm,
+         " Sentinel-2 MSI Treatments",
+         {{" Soil Brightness Indices ",
+           {{"RadioButton1", " Tasseled Cap Transformation Brightness Index BI", 1},
+            {"RadioButton2", " Brightness ", 2},
+            {"RadioButton3", " Soil Brightness Index ", 3}}},
+          {" Vegetation Indices ",
+           {{"RadioButton8", " Difference Vegetation Index DVI = B8 - B4", 8},
+            {"RadioButton5", " Ratio Vegetation Index (or Simple Ratio SR) RVI = B8 / B4", 5},
+            {"RadioButton6", " Normalized Difference Vegetation Index NDVI = (B8 - B4) / (B8 + B4)", 6},
+            {"RadioButton7", " Soil Adjusted Vegetation Index SAVI = [(B8 - B4) / (B8 + B4 + L)] * (1 + L)", 7},
+            {"RadioButton9", " Normalized Difference Water Index NDWI = (B8 - B11) / (B8 + B11)", 9}}},
+          {" Color Index ", {{"RadioButton4", " CI = (B4 - B3) / (B4 + B3)", 4}}},
+          {" Urban Index ",
+           {{"RadioButton10", " Normalized Difference Built-up Index NDBI = (B11 - B8) / (B11 + B8)", 10}}}},
+         " Return",
+         &TBookkeeping::Sentinel2IndexCancelled,
+         1,
+         10,
+         [] { DiagS2TreatmentForm->ClearChoices(); }},
     };
 }
 
@@ -179,6 +220,27 @@ TEST_F(TIndexDialogsTest, IndexDialogsShowTheirGroupsAndButtonsTopToBottomWithRe
     EXPECT_EQ(DiagTreatmentForm->Label3->text(), "SBI = sqrt ( [(TM2 * TM2) + (TM3 * TM3) + (TM4 * TM4)] / 3)");
     for (QLabel* label : {DiagTreatmentForm->Label1, DiagTreatmentForm->Label2, DiagTreatmentForm->Label3})
         EXPECT_EQ(label->parentWidget(), DiagTreatmentForm->GroupBox1);
+    // Today's sensors' formulas name their own bands, and BI whose weights
+    // these are.
+    const struct {
+        TDiagSensorTreatmentForm* Form;
+        QStringList Formulas;
+    } sensors[] = {
+        {DiagOliTreatmentForm,
+         {"BI = 0.3037 B2 + 0.2793 B3 + 0.3279 B4 + 0.3406 B5 + 0.5082 B6 + 0.1863 B7 (Landsat TM weights)",
+          "B = sqrt [(B4 * B4) + (B5 * B5)]", "SBI = sqrt ( [(B3 * B3) + (B4 * B4) + (B5 * B5)] / 3)"}},
+        {DiagS2TreatmentForm,
+         {"BI = 0.3037 B2 + 0.2793 B3 + 0.3279 B4 + 0.3406 B8 + 0.5082 B11 + 0.1863 B12 (Landsat TM weights)",
+          "B = sqrt [(B4 * B4) + (B8 * B8)]", "SBI = sqrt ( [(B3 * B3) + (B4 * B4) + (B8 * B8)] / 3)"}},
+    };
+    for (const auto& s : sensors) {
+        QStringList formulas;
+        for (QLabel* label : {s.Form->Label1, s.Form->Label2, s.Form->Label3}) {
+            EXPECT_EQ(label->parentWidget(), s.Form->GroupBox1);
+            formulas << label->text();
+        }
+        EXPECT_EQ(formulas, s.Formulas);
+    }
 }
 
 TEST_F(TIndexDialogsTest, EachButtonChoosesItsIndexAloneInTheWholeDialog)

@@ -17,9 +17,9 @@
 
 namespace {
 
-// The bands of a scene by slot, 1..7.
+// The bands of a scene by slot, 1..11.
 struct TScene {
-    std::array<TByteRasterPtr, 8> BandRaster;
+    std::array<TByteRasterPtr, MaxBandSlots> BandRaster;
     int32_t Lines = 0;
     int32_t Columns = 0;
 

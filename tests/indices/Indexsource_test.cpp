@@ -14,7 +14,8 @@
 
 namespace {
 
-using TBands = std::array<std::shared_ptr<TByteRaster>, 8>;
+using TBands = std::array<std::shared_ptr<TByteRaster>, MaxBandSlots>;
+using TFiles = std::array<std::string, MaxBandSlots>;
 
 std::shared_ptr<TByteRaster> Band(int columns, int lines, const std::vector<uint8_t>& pixels)
 {
@@ -23,10 +24,10 @@ std::shared_ptr<TByteRaster> Band(int columns, int lines, const std::vector<uint
     return band;
 }
 
-// Every slot of a family filled with a 2 x 1 band, named after its slot.
-void FillSlots(TBands& bands, std::array<std::string, 8>& files)
+// Every slot filled with a 2 x 1 band, named after its slot.
+void FillSlots(TBands& bands, TFiles& files)
 {
-    for (int slot = 1; slot <= 7; ++slot) {
+    for (int slot = 1; slot < MaxBandSlots; ++slot) {
         bands[slot] = Band(2, 1, {static_cast<uint8_t>(slot), static_cast<uint8_t>(10 * slot)});
         files[slot] = "b" + std::to_string(slot) + ".raw";
     }
@@ -43,14 +44,16 @@ TEST(IndexSource, KeepsOnlyTheBandsTheIndexReadsAndThoseOutliveTheSet)
     } cases[] = {
         {LandsatTM, idxNDVI, {3, 4}}, {Spot123, idxNDVI, {2, 3}},       {Ikonos, idxSBI, {2, 3, 4}},
         {Spot45, idxNDWI, {3, 4}},     {LandsatTM, idxBI, {1, 2, 3, 4, 5, 7}},
+        {LandsatOli, idxNDVI, {4, 5}}, {LandsatOli, idxBI, {2, 3, 4, 5, 6, 7}},
+        {Sentinel2, idxNDWI, {8, 10}}, {Sentinel2, idxBI, {2, 3, 4, 8, 10, 11}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("family " + std::to_string(c.Family) + ", index " + std::to_string(c.Code));
         TBands bands;
-        std::array<std::string, 8> files;
+        TFiles files;
         FillSlots(bands, files);
-        std::array<std::weak_ptr<TByteRaster>, 8> watch;
-        for (int slot = 1; slot <= 7; ++slot) watch[slot] = bands[slot];
+        std::array<std::weak_ptr<TByteRaster>, MaxBandSlots> watch;
+        for (int slot = 1; slot < MaxBandSlots; ++slot) watch[slot] = bands[slot];
 
         TGeoref georef;
         georef.HasTransform = true;
@@ -67,7 +70,7 @@ TEST(IndexSource, KeepsOnlyTheBandsTheIndexReadsAndThoseOutliveTheSet)
 
         // Another set is opened: the set lets go of all its bands.
         for (auto& band : bands) band.reset();
-        for (int slot = 1; slot <= 7; ++slot) {
+        for (int slot = 1; slot < MaxBandSlots; ++slot) {
             const bool read = c.Slots.count(slot) == 1;
             EXPECT_EQ(!watch[slot].expired(), read) << "slot " << slot;
             EXPECT_EQ(source.BandFile[slot], read ? files[slot] : "") << "slot " << slot;
@@ -86,14 +89,14 @@ TEST(IndexSource, TheValueAtAPixelIsTheOneTheUnscaledImageHolds)
     std::uniform_int_distribution<int> tone(0, 255);
     const int columns = 37, lines = 23;
     TBands bands;
-    std::array<std::string, 8> files;
-    for (int slot = 1; slot <= 7; ++slot) {
+    TFiles files;
+    for (int slot = 1; slot < MaxBandSlots; ++slot) {
         std::vector<uint8_t> pixels(columns * lines);
         for (auto& p : pixels) p = static_cast<uint8_t>(tone(random));
         pixels[0] = 0;
         bands[slot] = Band(columns, lines, pixels);
     }
-    for (int32_t family : {LandsatTM, Spot123, Spot45, Ikonos}) {
+    for (int32_t family : {LandsatTM, Spot123, Spot45, Ikonos, LandsatOli, Sentinel2}) {
         for (const TIndexInfo& index : Indices()) {
             if (BandsOf(family, index.Code).Count == 0) continue;
             SCOPED_TRACE(std::string(index.Name) + " of family " + std::to_string(family));
@@ -144,7 +147,7 @@ TEST(IndexSource, ValueTexts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         TBands bands;
-        std::array<std::string, 8> files;
+        TFiles files;
         bands[2] = Band(1, 1, {static_cast<uint8_t>(c.Green)});
         bands[3] = Band(1, 1, {static_cast<uint8_t>(c.Red)});
         bands[4] = Band(1, 1, {static_cast<uint8_t>(c.Nir)});
@@ -158,7 +161,7 @@ TEST(IndexSource, ValueTexts)
 
 TEST(IndexSource, MetadataSaysWhatTheIndexWasComputedFrom)
 {
-    std::array<std::string, 8> files;
+    TFiles files;
     for (int slot = 1; slot <= 7; ++slot) files[slot] = "/data/tm" + std::to_string(slot) + ".tif";
     files[4] = "relative/tm4.tif";
     const std::string cwd = std::filesystem::current_path().string();
@@ -183,7 +186,7 @@ TEST(IndexSource, MetadataSaysWhatTheIndexWasComputedFrom)
                       {"VERIDAN_VERSION", "x"}}));
     // The desktop program's save describes the index on show the same way.
     TBands bands;
-    std::array<std::string, 8> setFiles;
+    TFiles setFiles;
     FillSlots(bands, setFiles);
     const TIndexSource source = KeepIndexSource(bands, setFiles, Ikonos, idxNDVI, {0.5, 1}, {}, {});
     EXPECT_EQ(items(IndexMetadata(source, "x")),
@@ -197,4 +200,17 @@ TEST(IndexSource, MetadataSaysWhatTheIndexWasComputedFrom)
                       {"VERIDAN_FAMILY", "SPOT 4/5"},
                       {"VERIDAN_BANDS", "3=/data/tm3.tif;4=" + cwd + "/relative/tm4.tif"},
                       {"VERIDAN_VERSION", "x"}}));
+    // Sentinel-2 bands by their own names, never by their places in the set
+    // (B11 is the tenth).
+    TFiles s2;
+    for (int slot = 1; slot < MaxBandSlots; ++slot) s2[slot] = "/s2/slot" + std::to_string(slot) + ".jp2";
+    EXPECT_EQ(items(IndexMetadata(idxNDWI, {}, Sentinel2, s2, "x")),
+              (TItems{{"VERIDAN_INDEX", "NDWI"},
+                      {"VERIDAN_FAMILY", "Sentinel-2 MSI"},
+                      {"VERIDAN_BANDS", "B8=/s2/slot8.jp2;B11=/s2/slot10.jp2"},
+                      {"VERIDAN_VERSION", "x"}}));
+    EXPECT_EQ(items(IndexMetadata(idxNDVI, {}, LandsatOli, s2, "x"))[2],
+              (std::pair<std::string, std::string>{"VERIDAN_FAMILY", "Landsat 8/9 OLI"}));
+    EXPECT_EQ(items(IndexMetadata(idxNDVI, {}, LandsatOli, s2, "x"))[3],
+              (std::pair<std::string, std::string>{"VERIDAN_BANDS", "4=/s2/slot4.jp2;5=/s2/slot5.jp2"}));
 }
