@@ -69,7 +69,22 @@ static void WireImageView(TImageView* view, std::function<std::array<QString, 2>
 // computed from, whatever set has been opened since.
 static std::array<QString, 2> BandReadOut(const TPixelReadOut& readOut)
 {
-    return {MapCoordinatesText(readOut, MainForm->Georef), QString()};
+    // The gray tone of a band that is not 8-bit is only its stretch: the row
+    // above the status bar gives the band's value there ("Value: 8734"), or
+    // "Value: no data"; so it does over the nodata of an 8-bit band.
+    const TMainForm& m = *MainForm;
+    QString value;
+    const int position = m.CurrentBand;
+    const int slot = position >= 1 && position < static_cast<int>(m.BandOrder.size()) ? m.BandOrder[position] : 0;
+    if (readOut.OnImage && slot >= 1 && slot < MaxBandSlots) {
+        const TBand& band = m.BandValues[slot];
+        if (!band.Empty() && (band.Type() != TValueType::UInt8 || band.NoData()) && readOut.Line < band.Lines() &&
+            readOut.Column < band.Columns()) {
+            const std::optional<double> v = band.ValueAt(readOut.Column, readOut.Line);
+            value = v ? QString("Value: %1").arg(*v, 0, 'g', 9) : QString("Value: no data");
+        }
+    }
+    return {MapCoordinatesText(readOut, MainForm->Georef), value};
 }
 
 static std::array<QString, 2> IndexReadOut(const TPixelReadOut& readOut)

@@ -139,8 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const int count = static_cast<int>(info->Bands.size());
     if (count > MaxGdalBands) Fail("more bands described than a file may hold");
     const int64_t pixels = int64_t(info->Columns) * int64_t(info->Lines);
-    // At least a bit a pixel in every band, whatever its type.
-    if (static_cast<double>(pixels) * count / 8 > static_cast<double>(size) * MostPixelBytesPerFileByte)
+    // At least a bit a pixel in every band, whatever its type; a TIFF may
+    // rightly leave out the blocks it does not hold (written sparse), which
+    // read as zeros.
+    if (info->Driver != "GTiff" &&
+        static_cast<double>(pixels) * count / 8 > static_cast<double>(size) * MostPixelBytesPerFileByte)
         Fail("a description claims more pixels than the file could hold",
              std::to_string(info->Columns) + " x " + std::to_string(info->Lines) + " x " + std::to_string(count));
     const bool refusedSize = !BandSizeProblem(info->Lines, info->Columns).empty();

@@ -54,13 +54,13 @@ const char* ValueTypeName(TValueType type)
     return "unknown";
 }
 
-TBand::TBand(TByteRasterPtr raster, std::optional<double> noData)
+TBand::TBand(std::shared_ptr<TByteRaster> raster, std::optional<double> noData)
     : FRaster(std::move(raster)), FNoData(Representable<uint8_t>(noData)) {}
-TBand::TBand(std::unique_ptr<TUInt16Raster> raster, std::optional<double> noData)
+TBand::TBand(std::shared_ptr<TUInt16Raster> raster, std::optional<double> noData)
     : FRaster(std::move(raster)), FNoData(Representable<uint16_t>(noData)) {}
-TBand::TBand(std::unique_ptr<TInt16Raster> raster, std::optional<double> noData)
+TBand::TBand(std::shared_ptr<TInt16Raster> raster, std::optional<double> noData)
     : FRaster(std::move(raster)), FNoData(Representable<int16_t>(noData)) {}
-TBand::TBand(std::unique_ptr<TFloatRaster> raster, std::optional<double> noData)
+TBand::TBand(std::shared_ptr<TFloatRaster> raster, std::optional<double> noData)
     : FRaster(std::move(raster)), FNoData(Representable<float>(noData)) {}
 
 TBand TBand::Allocate(TValueType type, int32_t columns, int32_t lines, std::optional<double> noData)
@@ -96,14 +96,14 @@ std::size_t TBand::ValueBytes() const
 
 const TByteRaster* TBand::Bytes() const
 {
-    const auto* bytes = std::get_if<TByteRasterPtr>(&FRaster);
+    const auto* bytes = std::get_if<std::shared_ptr<TByteRaster>>(&FRaster);
     return bytes ? bytes->get() : nullptr;
 }
 
-TByteRasterPtr TBand::TakeBytes()
+std::shared_ptr<TByteRaster> TBand::SharedBytes() const
 {
-    auto* bytes = std::get_if<TByteRasterPtr>(&FRaster);
-    return bytes ? std::move(*bytes) : nullptr;
+    const auto* bytes = std::get_if<std::shared_ptr<TByteRaster>>(&FRaster);
+    return bytes ? *bytes : nullptr;
 }
 
 std::optional<double> TBand::ValueAt(int32_t column, int32_t line) const

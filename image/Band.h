@@ -27,10 +27,20 @@ using TFloatRaster = TRaster<float>;
 class TBand {
 public:
     TBand() = default;
-    explicit TBand(TByteRasterPtr raster, std::optional<double> noData = std::nullopt);
-    explicit TBand(std::unique_ptr<TUInt16Raster> raster, std::optional<double> noData = std::nullopt);
-    explicit TBand(std::unique_ptr<TInt16Raster> raster, std::optional<double> noData = std::nullopt);
-    explicit TBand(std::unique_ptr<TFloatRaster> raster, std::optional<double> noData = std::nullopt);
+    // The band shares its raster: copies of a band are cheap and see the
+    // same values (an index keeps the bands it was computed from).
+    explicit TBand(std::shared_ptr<TByteRaster> raster, std::optional<double> noData = std::nullopt);
+    explicit TBand(std::shared_ptr<TUInt16Raster> raster, std::optional<double> noData = std::nullopt);
+    explicit TBand(std::shared_ptr<TInt16Raster> raster, std::optional<double> noData = std::nullopt);
+    explicit TBand(std::shared_ptr<TFloatRaster> raster, std::optional<double> noData = std::nullopt);
+    explicit TBand(TByteRasterPtr raster, std::optional<double> noData = std::nullopt)
+        : TBand(std::shared_ptr<TByteRaster>(std::move(raster)), noData) {}
+    explicit TBand(std::unique_ptr<TUInt16Raster> raster, std::optional<double> noData = std::nullopt)
+        : TBand(std::shared_ptr<TUInt16Raster>(std::move(raster)), noData) {}
+    explicit TBand(std::unique_ptr<TInt16Raster> raster, std::optional<double> noData = std::nullopt)
+        : TBand(std::shared_ptr<TInt16Raster>(std::move(raster)), noData) {}
+    explicit TBand(std::unique_ptr<TFloatRaster> raster, std::optional<double> noData = std::nullopt)
+        : TBand(std::shared_ptr<TFloatRaster>(std::move(raster)), noData) {}
 
     // A band of `type`, zero-filled; nullptr-like (Empty) when the size is
     // refused or memory runs out.
@@ -47,9 +57,9 @@ public:
     void* Row(int32_t line);
     std::size_t ValueBytes() const;
 
-    // An 8-bit band exactly as before, or nullptr for any other type.
+    // An 8-bit band's raster, shared, or nullptr for any other type.
     const TByteRaster* Bytes() const;
-    TByteRasterPtr TakeBytes();
+    std::shared_ptr<TByteRaster> SharedBytes() const;
 
     // Calls f(const TRaster<T>&) with the band's typed raster: the one place
     // the type is looked at. The band must not be Empty.
@@ -69,8 +79,8 @@ public:
     std::optional<double> ValueAt(int32_t column, int32_t line) const;
 
 private:
-    std::variant<TByteRasterPtr, std::unique_ptr<TUInt16Raster>, std::unique_ptr<TInt16Raster>,
-                 std::unique_ptr<TFloatRaster>>
+    std::variant<std::shared_ptr<TByteRaster>, std::shared_ptr<TUInt16Raster>, std::shared_ptr<TInt16Raster>,
+                 std::shared_ptr<TFloatRaster>>
         FRaster;
     std::optional<double> FNoData;
 };

@@ -71,11 +71,16 @@ QString TBandChoiceForm::BandText(int number, const TGdalBandInfo& band)
 {
     QString text = QString("Band %1").arg(number);
     if (!band.Description.empty()) text += ": " + QString::fromStdString(band.Description);
-    if (!Readable(band)) text += QString(" (%1, not 8-bit)").arg(QString::fromStdString(band.DataType));
+    if (!Readable(band)) text += QString(" (%1, not read)").arg(QString::fromStdString(band.DataType));
     return text;
 }
 
-bool TBandChoiceForm::Readable(const TGdalBandInfo& band) { return band.DataType == "Byte"; }
+bool TBandChoiceForm::Readable(const TGdalBandInfo& band)
+{
+    for (const char* type : {"Byte", "UInt16", "Int16", "Float32"})
+        if (band.DataType == type) return true;
+    return false;
+}
 
 int TBandChoiceForm::Band() const
 {

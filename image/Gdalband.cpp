@@ -104,7 +104,7 @@ double HeldBytes(const std::string& path)
 // sparse 60000 x 60000 band of 256 x 256 tiles has 55000); a header
 // describing more than this, beyond what the file can hold, is refused
 // unexamined: each look costs GDAL a formatted lookup.
-constexpr double MostBlocksCounted = 262144;
+constexpr double MostBlocksCounted = 65536;
 
 // How many of a TIFF band's blocks the file holds: a sparse TIFF leaves out
 // the blocks that are all zero (or all nodata), and GDAL reads those as such
@@ -602,7 +602,7 @@ bool ReadRasterBand(const std::string& path, int band, TGdalBand& result, std::s
     TGdalValues values;
     if (!ReadValues(path, band, true, values, why)) return false;
     result.NoData = values.Band.NoData();
-    result.Raster = values.Band.TakeBytes();
+    result.Raster = values.Band.SharedBytes();
     result.Georef = std::move(values.Georef);
     result.Description = std::move(values.Description);
     result.BandCount = values.BandCount;

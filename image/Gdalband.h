@@ -125,7 +125,7 @@ constexpr int MaxGdalBands = 65535;
 std::optional<TGdalFileInfo> InspectRasterFile(const std::string& path, std::string* why = nullptr);
 
 struct TGdalBand {
-    TByteRasterPtr Raster;
+    std::shared_ptr<TByteRaster> Raster;
     TGeoref Georef;
     std::optional<double> NoData;
     std::string Description;

@@ -3,17 +3,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <system_error>
 
-TBandRasters TIndexSource::Rasters() const
+TBandSet TIndexSource::Rasters() const
 {
-    TBandRasters rasters{};
-    for (std::size_t slot = 1; slot < rasters.size(); ++slot) rasters[slot] = Bands[slot].get();
-    return rasters;
+    TBandSet bands{};
+    for (std::size_t slot = 1; slot < bands.size(); ++slot)
+        if (!Bands[slot].Empty()) bands[slot] = &Bands[slot];
+    return bands;
 }
 
-TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, MaxBandSlots>& bands,
+TIndexSource KeepIndexSource(const std::array<TBand, MaxBandSlots>& bands,
                              const std::array<std::string, MaxBandSlots>& bandFiles, int32_t family, int code,
                              const TIndexParams& params, const TScale& scale, const TGeoref& georef)
 {
@@ -31,6 +33,16 @@ TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, MaxB
         source.BandFile[slot] = bandFiles[slot];
     }
     return source;
+}
+
+TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, MaxBandSlots>& bands,
+                             const std::array<std::string, MaxBandSlots>& bandFiles, int32_t family, int code,
+                             const TIndexParams& params, const TScale& scale, const TGeoref& georef)
+{
+    std::array<TBand, MaxBandSlots> values;
+    for (std::size_t slot = 0; slot < bands.size(); ++slot)
+        if (bands[slot]) values[slot] = TBand(bands[slot]);
+    return KeepIndexSource(values, bandFiles, family, code, params, scale, georef);
 }
 
 const char* FamilyTitle(int32_t family)
@@ -103,31 +115,55 @@ TGeoTiffMetadata IndexMetadata(const TIndexSource& source, const std::string& ve
     return IndexMetadata(source.Code, source.Params, source.Family, source.BandFile, version);
 }
 
+namespace {
+
+// The band values of the index at a pixel, in formula order: Outside for a
+// pixel beyond the bands, Missing where a band has no value there.
+enum class TPixelValues { Outside, Missing, Present };
+
+TPixelValues ValuesAt(const TIndexSource& source, int32_t line, int32_t column, double v[6])
+{
+    if (source.Empty() || line < 0 || column < 0) return TPixelValues::Outside;
+    const TIndexBands used = BandsOf(source.Family, source.Code);
+    if (used.Count == 0) return TPixelValues::Outside;
+    bool missing = false;
+    for (int k = 0; k < used.Count; ++k) {
+        const TBand& band = source.Bands[used.Slot[k]];
+        if (band.Empty() || line >= band.Lines() || column >= band.Columns()) return TPixelValues::Outside;
+        const std::optional<double> value = band.ValueAt(column, line);
+        if (!value) missing = true;
+        v[k] = value.value_or(0);
+    }
+    return missing ? TPixelValues::Missing : TPixelValues::Present;
+}
+
+}  // namespace
+
 std::optional<double> IndexValueAt(const TIndexSource& source, int32_t line, int32_t column)
 {
-    if (source.Empty() || line < 0 || column < 0) return std::nullopt;
-    const TIndexBands used = BandsOf(source.Family, source.Code);
-    if (used.Count == 0) return std::nullopt;
-    int v[6] = {0, 0, 0, 0, 0, 0};
-    for (int k = 0; k < used.Count; ++k) {
-        const TByteRaster* band = source.Bands[used.Slot[k]].get();
-        if (!band || line >= band->Lines() || column >= band->Columns()) return std::nullopt;
-        v[k] = (*band)[line][column];
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    switch (ValuesAt(source, line, column, v)) {
+    case TPixelValues::Outside: return std::nullopt;
+    case TPixelValues::Missing: return std::numeric_limits<double>::quiet_NaN();
+    case TPixelValues::Present: break;
     }
-    return IndexValue(source.Code, v, source.Params);
+    return IndexValueOfReals(source.Code, v, source.Params);
 }
 
 std::string IndexValueText(const TIndexSource& source, int32_t line, int32_t column)
 {
-    const std::optional<double> value = IndexValueAt(source, line, column);
     const TIndexInfo* index = IndexInfoOf(source.Code);
-    if (!value || !index) return {};
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    const TPixelValues state = ValuesAt(source, line, column, v);
+    if (!index || state == TPixelValues::Outside) return {};
     const std::string text = UpperName(*index);
-    if (std::isnan(*value)) return text + ": undefined";
+    if (state == TPixelValues::Missing) return text + ": no data";
+    const double value = IndexValueOfReals(source.Code, v, source.Params);
+    if (std::isnan(value)) return text + ": undefined";
     // Nine significant digits: far more than 8-bit bands can tell, without
     // the noise of a double's last bits. Adding 0 shows a negative zero as
     // the 0 it is.
     char number[32];
-    std::snprintf(number, sizeof number, "%.9g", *value + 0.0);
+    std::snprintf(number, sizeof number, "%.9g", value + 0.0);
     return text + ": " + number;
 }

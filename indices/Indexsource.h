@@ -7,6 +7,7 @@
 
 #include "Gdalband.h"
 #include "Indexmath.h"
+#include "Indexvalues.h"
 
 #include <array>
 #include <cstdint>
@@ -20,17 +21,21 @@ struct TIndexSource {
     TIndexParams Params;
     // By slot (entry 0 unused), only the slots the index reads: the other
     // bands of a set are released when another set is opened.
-    std::array<std::shared_ptr<const TByteRaster>, MaxBandSlots> Bands;
+    std::array<TBand, MaxBandSlots> Bands;  // in their own types, sharing the set's rasters
     std::array<std::string, MaxBandSlots> BandFile;  // the file each held band was read from
     TScale Scale;
     TGeoref Georef;
 
     bool Empty() const { return Code == 0; }
-    TBandRasters Rasters() const;
+    TBandSet Rasters() const;
 };
 
 // The source of an index just computed from a set's bands: only the slots
 // BandsOf names for the family and code are kept.
+TIndexSource KeepIndexSource(const std::array<TBand, MaxBandSlots>& bands,
+                             const std::array<std::string, MaxBandSlots>& bandFiles, int32_t family, int code,
+                             const TIndexParams& params, const TScale& scale, const TGeoref& georef);
+// The same from 8-bit rasters (shared, not copied).
 TIndexSource KeepIndexSource(const std::array<std::shared_ptr<TByteRaster>, MaxBandSlots>& bands,
                              const std::array<std::string, MaxBandSlots>& bandFiles, int32_t family, int code,
                              const TIndexParams& params, const TScale& scale, const TGeoref& georef);
@@ -51,10 +56,12 @@ TGeoTiffMetadata IndexMetadata(int code, const TIndexParams& params, int32_t fam
 TGeoTiffMetadata IndexMetadata(const TIndexSource& source, const std::string& version);
 
 // The index's value at pixel (line, column), exactly IndexValue of the band
-// values there (NaN where the formula has none, a negative DVI as it is);
-// nullopt for a pixel outside the bands or an empty source.
+// values there (NaN where the formula has none, or where a band has no
+// value; a negative DVI as it is); nullopt for a pixel outside the bands or
+// an empty source.
 std::optional<double> IndexValueAt(const TIndexSource& source, int32_t line, int32_t column);
 
-// The read-out of that value: "NDVI: 0.243902439", "NDVI: undefined", or ""
-// where IndexValueAt has nothing.
+// The read-out of that value: "NDVI: 0.243902439", "NDVI: undefined",
+// "NDVI: no data" where a band has no value, or "" where IndexValueAt has
+// nothing.
 std::string IndexValueText(const TIndexSource& source, int32_t line, int32_t column);

@@ -68,16 +68,45 @@ THistoGrisForm::THistoGrisForm(const TImageSet* set, const std::string* workDir,
 void THistoGrisForm::CountSource()
 {
     const TByteRaster* source = nullptr;
+    const TBand* values = nullptr;
     if (FSet) {
         if (SelectHistoForm && SelectHistoForm->HistoSource == 1) {
-            if (HistoBand >= 1 && HistoBand < MaxBandSlots) source = FSet->BandRaster[HistoBand].get();
+            if (HistoBand >= 1 && HistoBand < MaxBandSlots) {
+                source = FSet->BandRaster[HistoBand].get();
+                if (!FSet->BandValues[HistoBand].Empty()) values = &FSet->BandValues[HistoBand];
+            }
         } else {
             source = FSet->IndexRaster.get();
         }
     }
-    // Each raster is counted at its own size, never at the image set's: a band
-    // or index image of another size must not be read past its end.
-    HistoCounts = CountHistogram(source);
+    ValueBins = {};
+    Valued = false;
+    LeftOut = 0;
+    // A band that is not 8-bit is counted by its values: 256 bins from its
+    // smallest to its largest; nodata is left out, and so it is of an 8-bit
+    // band that declares one.
+    if (values && values->Type() != TValueType::UInt8) {
+        ValueBins = CountValueHistogram(*values);
+        Valued = true;
+        LeftOut = ValueBins.LeftOut;
+        HistoCounts = ValueBins.Counts;
+    } else if (values && values->NoData()) {
+        HistoCounts = CountHistogram(values->Bytes());
+        LeftOut = HistoCounts[static_cast<std::size_t>(*values->NoData())];
+        HistoCounts[static_cast<std::size_t>(*values->NoData())] = 0;
+    } else {
+        // Each raster is counted at its own size, never at the image set's: a
+        // band or index image of another size must not be read past its end.
+        HistoCounts = CountHistogram(source);
+    }
+    // The axis and the title say what a bar stands for.
+    QString title = " HISTOGRAM";
+    for (int i = 0; i < static_cast<int>(ScaleLabel.size()); ++i)
+        ScaleLabel[i]->setText(Valued ? QString::number(ValueBins.Lowest + 20 * i * ValueBins.Width, 'g', 5)
+                                      : QString::number(20 * i));
+    if (Valued) title += QString(" - bins of %1 from %2").arg(ValueBins.Width, 0, 'g', 6).arg(ValueBins.Lowest, 0, 'g', 8);
+    if (LeftOut > 0) title += QString(" (%1 pixels without a value left out)").arg(LeftOut);
+    setWindowTitle(title);
 }
 
 void THistoGrisForm::KeepOnTheScreen(bool guessTitleBar)
@@ -161,7 +190,7 @@ void THistoGrisForm::BitBtnSaveClick()
     std::error_code ignored;
     const bool earlier = std::filesystem::exists(path, ignored);
     TAtomicFile file(path);
-    const bool written = file.Open() && file.Write(HistogramText(HistoCounts)) && file.Commit();
+    const bool written = file.Open() && file.Write(Valued ? ValueHistogramText(ValueBins) : HistogramText(HistoCounts)) && file.Commit();
     if (!written)
         MessageBox(QString("The histogram file %1 could not be written (%2); %3")
                        .arg(fileName, QString::fromStdString(file.Error()),

@@ -46,7 +46,13 @@ public:
 
     // Entry t: pixels of gray tone t in the image last counted.
     THistoCounts HistoCounts{};
-    // Slot (1..7) of the current input band; set by Open and band navigation.
+    // For a band that is not 8-bit: its 256 bins of values (Valued), which
+    // the axis labels, the title and a save follow; LeftOut counts the
+    // pixels without a value left out of any band.
+    TValueHistogram ValueBins;
+    bool Valued = false;
+    int64_t LeftOut = 0;
+    // Slot (1..11) of the current input band; set by Open and band navigation.
     int32_t HistoBand = 0;
 
     // Fills HistoCounts from the chosen image: BandRaster[HistoBand] for

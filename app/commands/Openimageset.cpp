@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -204,7 +205,7 @@ TBandReader ReaderOf(const QString& fileName, int filterIndex)
 
 // A band read from its file, before it joins the set.
 struct TReadBand {
-    TByteRasterPtr Raster;
+    TBand Values;
     TGeoref Georef;
     int FileBand = 0;  // which band of a file that holds several; 0 for a file of one
     std::vector<std::string> Warnings;  // what the reader left out of the file, one line each
@@ -244,16 +245,35 @@ bool ReadGdalBandAsking(const std::string& path, int family, int slot, TReadBand
         SetScreenCursor(crHourGlass);
         number = form.Band();
     }
-    TGdalBand read;
-    if (!ReadRasterBand(path, number, read, &why)) {
+    TGdalValues read;
+    if (!ReadRasterValues(path, number, read, &why)) {
         refusal = CannotLoad(path, why);
         return true;
     }
-    band.Raster = std::move(read.Raster);
+    band.Values = std::move(read.Band);
     band.Georef = std::move(read.Georef);
     band.Warnings = std::move(read.Warnings);
     if (count > 1) band.FileBand = number;
     return true;
+}
+
+// The gray image a band that is not 8-bit is shown with: each value's tone
+// under the stretch, a pixel without a value black.
+std::unique_ptr<TGrayImage> StretchedImage(const TBand& band, const TStretch& stretch)
+{
+    auto image = std::make_unique<TGrayImage>(band.Columns(), band.Lines(), pkGray);
+    band.Visit([&](const auto& raster) {
+        using T = std::remove_cv_t<std::remove_reference_t<decltype(*raster.Data())>>;
+        const bool hasNoData = band.NoData().has_value();
+        const T noData = hasNoData ? static_cast<T>(*band.NoData()) : T{};
+        for (int32_t line = 0; line < raster.Lines(); ++line) {
+            const T* in = raster[line];
+            uint8_t* row = image->Row(line);
+            for (int32_t column = 0; column < raster.Columns(); ++column)
+                row[column] = IsNoValue<T>(in[column], hasNoData, noData) ? 0 : StretchedTone(in[column], stretch);
+        }
+    });
+    return image;
 }
 
 }  // namespace
@@ -275,30 +295,35 @@ bool LoadBand(int family, int slot)
             if (!ReadGdalBandAsking(path, family, slot, band, refusal)) continue;  // back to the file dialog
         } else if (reader == TBandReader::Raw) {
             std::string why;
-            band.Raster = ReadRawBandAsking(path, why);
-            if (!band.Raster) refusal = CannotLoad(path, why);
+            if (TByteRasterPtr raster = ReadRawBandAsking(path, why))
+                band.Values = TBand(std::move(raster));
+            else
+                refusal = CannotLoad(path, why);
         } else {
             std::string why;
             TBitmapInfo info;
-            band.Raster = ReadBitmap(path, info, &why);
-            if (band.Raster && info.BitsPerPixel != 8) {
+            TByteRasterPtr raster = ReadBitmap(path, info, &why);
+            if (raster && info.BitsPerPixel != 8) {
                 SetScreenCursor(crArrow);
                 MessageBox("This program does not take into account RGB Bitmap", "CAUTION");
                 continue;
             }
-            if (!band.Raster) refusal = CannotLoad(path, why);
+            if (raster)
+                band.Values = TBand(std::move(raster));
+            else
+                refusal = CannotLoad(path, why);
         }
         if (refusal.isEmpty())
-            refusal = MismatchWithOpen(family, path, band.Raster->Lines(), band.Raster->Columns(), band.Georef);
+            refusal = MismatchWithOpen(family, path, band.Values.Lines(), band.Values.Columns(), band.Georef);
         if (!refusal.isEmpty()) {
             SetScreenCursor(crArrow);
             MessageBox(refusal, "ERROR");
             continue;
         }
-        TByteRasterPtr raster = std::move(band.Raster);
+        TBand values = std::move(band.Values);
         Opened.SizeKnown = true;
-        Opened.Lines = raster->Lines();
-        Opened.Columns = raster->Columns();
+        Opened.Lines = values.Lines();
+        Opened.Columns = values.Columns();
         if (Opened.Georef.Empty() && !band.Georef.Empty()) {
             Opened.Georef = std::move(band.Georef);
             Opened.GeorefFile = path;
@@ -307,6 +332,12 @@ bool LoadBand(int family, int slot)
         m.BandPath = path;
         QString caption = QString::fromUtf8(CaptionPrefix(family, slot)) + dialog.FileName;
         if (band.FileBand) caption += QString(" (band %1)").arg(band.FileBand);
+        // 8-bit bands are shown as they are; any other type stretched between
+        // its 2nd and 98th percentiles, which the caption says.
+        const std::optional<TStretch> stretch = values.Type() == TValueType::UInt8
+                                                    ? std::nullopt
+                                                    : std::optional<TStretch>(PercentStretch(values));
+        if (stretch) caption += " " + QString::fromStdString(StretchCaption(*stretch));
         ImageForm->SlotCaption[slot] = caption;
         m.BandCaption = caption.toStdString();
         // Saving goes where the bands came from; a bitmap chosen as one does
@@ -314,12 +345,14 @@ bool LoadBand(int family, int slot)
         if (dialog.FilterIndex == 1 || reader == TBandReader::Gdal)
             m.WorkDir = QFileInfo(dialog.FileName).absolutePath().toStdString();
 
-        std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
+        std::unique_ptr<TGrayImage> image = stretch ? StretchedImage(values, *stretch)
+                                                    : TGrayImage::FromRaster(*values.Bytes());
         // The set takes the size of the band loaded last, whatever file it
         // was read from.
-        m.Lines = raster->Lines();
-        m.Columns = raster->Columns();
-        m.BandRaster[slot] = std::move(raster);
+        m.Lines = values.Lines();
+        m.Columns = values.Columns();
+        m.BandRaster[slot] = values.SharedBytes();
+        m.BandValues[slot] = std::move(values);
         m.BandFile[slot] = path;
         ImageForm->SetCaption(caption);
         ShowImage(ImageForm, image.get());

@@ -52,8 +52,8 @@ bool ComputedFrom(const TIndexSource& source, const TByteRaster& image)
     const TIndexBands used = BandsOf(source.Family, source.Code);
     if (used.Count == 0) return false;
     for (int k = 0; k < used.Count; ++k) {
-        const TByteRaster* band = source.Bands[used.Slot[k]].get();
-        if (!band || band->Columns() != image.Columns() || band->Lines() != image.Lines()) return false;
+        const TBand& band = source.Bands[used.Slot[k]];
+        if (band.Empty() || band.Columns() != image.Columns() || band.Lines() != image.Lines()) return false;
     }
     return true;
 }
@@ -164,11 +164,17 @@ void SaveIndexImage()
             // A gray tone g stands for the index values from
             // RangeMin + g * ScaleRange / 254 up to the next tone's: the band's
             // offset and scale give back that lower bound in any GIS.
+            // Gray tone 255 is a pixel without a value wherever a band the
+            // index read can have none: the file says so.
+            bool noValues = false;
+            for (const TBand& band : source.Bands)
+                noValues = noValues || (!band.Empty() && (band.NoData() || band.Type() == TValueType::Float32));
             written = WriteByteGeoTiff(m.SavePath, raster, source.Georef, source.Scale.RangeMin,
-                                       source.Scale.ScaleRange / 254, &why, IndexMetadata(source, VERIDAN_VERSION));
+                                       source.Scale.ScaleRange / 254, TGeoTiffCompression::Deflate, &why,
+                                       IndexMetadata(source, VERIDAN_VERSION), noValues);
         } else {
             const TRealRasterPtr values =
-                ComputeUnscaledImage(source.Rasters(), source.Family, source.Code, source.Params, &why);
+                ComputeValuesOfBands(source.Rasters(), source.Family, source.Code, source.Params, &why);
             if (!values)
                 return refuse(QString("The index image was not saved: its values cannot be computed (%1). "
                                       "Nothing was changed.")

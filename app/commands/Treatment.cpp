@@ -1,5 +1,7 @@
 #include "Treatment.h"
 
+#include "Indexvalues.h"
+
 #include "Diagikonostreatment.h"
 #include "Diagindicestreatment.h"
 #include "Diagsensortreatment.h"
@@ -56,11 +58,26 @@ TRoleSet RolesPresent(const TImageSet& set)
     return present;
 }
 
-TBandRasters RastersOf(const TImageSet& set)
+// The set's bands in their own types; an 8-bit raster put in the set without
+// its typed band (as some callers do) is taken as the 8-bit band it is.
+std::array<TBand, MaxBandSlots> TypedBandsOf(const TImageSet& set)
 {
-    TBandRasters rasters{};
-    for (std::size_t slot = 1; slot < rasters.size(); ++slot) rasters[slot] = set.BandRaster[slot].get();
-    return rasters;
+    std::array<TBand, MaxBandSlots> bands;
+    for (std::size_t slot = 1; slot < bands.size(); ++slot) {
+        if (!set.BandValues[slot].Empty())
+            bands[slot] = set.BandValues[slot];
+        else if (set.BandRaster[slot])
+            bands[slot] = TBand(set.BandRaster[slot]);
+    }
+    return bands;
+}
+
+TBandSet SetOf(const std::array<TBand, MaxBandSlots>& bands)
+{
+    TBandSet set{};
+    for (std::size_t slot = 1; slot < bands.size(); ++slot)
+        if (!bands[slot].Empty()) set[slot] = &bands[slot];
+    return set;
 }
 
 }  // namespace
@@ -92,7 +109,8 @@ void ComputeIndex()
         SetScreenCursor(crHourGlass);
         std::string why;
         TScale scale;
-        TByteRasterPtr raster = ComputeIndexImage(RastersOf(m), family, code, params, &why, 0, &scale);
+        const std::array<TBand, MaxBandSlots> bands = TypedBandsOf(m);
+        TByteRasterPtr raster = ComputeIndexOfBands(SetOf(bands), family, code, params, &why, 0, &scale);
         if (!raster) {
             SetScreenCursor(crArrow);
             MessageBox(QString("The index cannot be computed: %1.").arg(QString::fromStdString(why)), "ERROR");
@@ -102,7 +120,7 @@ void ComputeIndex()
         // What it was computed from goes with it, so that its values can be
         // read and saved after another set has been opened.
         const std::unique_ptr<TGrayImage> image = TGrayImage::FromRaster(*raster);
-        TIndexSource source = KeepIndexSource(m.BandRaster, m.BandFile, family, code, params, scale, m.Georef);
+        TIndexSource source = KeepIndexSource(bands, m.BandFile, family, code, params, scale, m.Georef);
         m.IndexRaster = std::move(raster);
         m.IndexSource = std::move(source);
         m.IndexTitle = index.Title;

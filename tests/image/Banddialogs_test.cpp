@@ -456,7 +456,7 @@ TEST(BandDialogAlone, RecordsTheBandsChosenAndTheReturnIntoWhatItWasGiven)
 
 // The band choice of a file holding several bands: built alone, as the Open
 // command builds it for each such file.
-TEST(BandChoiceAlone, ListsEveryBandOffersOnlyEightBitOnesAndHandsBackTheChoice)
+TEST(BandChoiceAlone, ListsEveryBandOffersOnlyReadableOnesAndHandsBackTheChoice)
 {
     TScriptedDriver driver;
     auto band = [](const char* description, const char* type) {
@@ -465,7 +465,7 @@ TEST(BandChoiceAlone, ListsEveryBandOffersOnlyEightBitOnesAndHandsBackTheChoice)
         info.DataType = type;
         return info;
     };
-    const std::vector<TGdalBandInfo> mixed = {band("", "Byte"), band("near infrared", "UInt16"), band("swir", "Byte")};
+    const std::vector<TGdalBandInfo> mixed = {band("", "Byte"), band("near infrared", "Int32"), band("swir", "UInt16")};
     const std::vector<TGdalBandInfo> firstRefused = {band("", "Int8"), band("", "Byte")};
 
     TBandChoiceForm form("/data/scene/stack.tif", mixed, 3);
@@ -475,7 +475,7 @@ TEST(BandChoiceAlone, ListsEveryBandOffersOnlyEightBitOnesAndHandsBackTheChoice)
     EXPECT_TRUE(form.Label1->text().contains("3 bands")) << form.Label1->text().toStdString();
     QStringList texts;
     for (int row = 0; row < form.ListBox1->count(); ++row) texts << form.ListBox1->item(row)->text();
-    EXPECT_EQ(texts, QStringList({"Band 1", "Band 2: near infrared (UInt16, not 8-bit)", "Band 3: swir"}));
+    EXPECT_EQ(texts, QStringList({"Band 1", "Band 2: near infrared (Int32, not read)", "Band 3: swir"}));
     EXPECT_FALSE(form.ListBox1->item(1)->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(form.BitBtn1->text(), "OK");
     EXPECT_EQ(form.BitBtn2->text(), "Cancel");
@@ -512,7 +512,7 @@ TEST(BandChoiceAlone, ListsEveryBandOffersOnlyEightBitOnesAndHandsBackTheChoice)
     EXPECT_EQ(ShowModal(form), QDialog::Rejected);
 
     // A file none of whose bands can be loaded offers no OK at all.
-    TBandChoiceForm none("wide.tif", {band("", "UInt16"), band("", "Float32")}, 1);
+    TBandChoiceForm none("wide.tif", {band("", "Int32"), band("", "Float64")}, 1);
     EXPECT_EQ(none.Band(), 0);
     EXPECT_FALSE(none.BitBtn1->isEnabled());
     EXPECT_TRUE(driver.Problems().isEmpty()) << driver.Problems().toStdString();

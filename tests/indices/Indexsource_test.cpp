@@ -75,7 +75,7 @@ TEST(IndexSource, KeepsOnlyTheBandsTheIndexReadsAndThoseOutliveTheSet)
             EXPECT_EQ(!watch[slot].expired(), read) << "slot " << slot;
             EXPECT_EQ(source.BandFile[slot], read ? files[slot] : "") << "slot " << slot;
             if (read) {
-                EXPECT_EQ((*source.Bands[slot])[0][1], 10 * slot);
+                EXPECT_EQ((*source.Bands[slot].Bytes())[0][1], 10 * slot);
             }
         }
     }
@@ -102,7 +102,7 @@ TEST(IndexSource, TheValueAtAPixelIsTheOneTheUnscaledImageHolds)
             SCOPED_TRACE(std::string(index.Name) + " of family " + std::to_string(family));
             const TIndexSource source = KeepIndexSource(bands, files, family, index.Code, {0.8, 0.25}, {}, {});
             const TRealRasterPtr image =
-                ComputeUnscaledImage(source.Rasters(), family, index.Code, source.Params);
+                ComputeValuesOfBands(source.Rasters(), family, index.Code, source.Params);
             ASSERT_TRUE(image);
             for (int line = 0; line < lines; ++line)
                 for (int column = 0; column < columns; ++column) {

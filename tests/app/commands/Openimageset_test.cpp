@@ -658,9 +658,9 @@ TEST_F(TGeoTiffOpenTest, FilesGdalRefusesOrCannotReadAreReportedAndTheDialogCome
     ASSERT_FALSE(georef.Empty());
 
     TGeoTiffSpec u16 = base, u16Stack = base, float32 = base, big = base;
-    u16.Type = u16Stack.Type = GDT_UInt16;
+    u16.Type = u16Stack.Type = GDT_Int32;
     u16Stack.Bands = 3;
-    float32.Type = GDT_Float32;
+    float32.Type = GDT_Float64;
     big.Lines = big.Columns = 64;
     const std::string whole = TTempDir::Read(MakeGeoTiff(Dir.File("whole.tif"), big, StackTone));
     ASSERT_GT(whole.size(), 64u * 64u);
@@ -672,10 +672,10 @@ TEST_F(TGeoTiffOpenTest, FilesGdalRefusesOrCannotReadAreReportedAndTheDialogCome
     };
     const TCase cases[] = {
         {MakeGeoTiff(Dir.File("u16.tif"), u16, StackTone), 3,
-         "UInt16 bands are not supported; Veridan reads 8-bit bands"},
+         "Int32 bands are not supported; Veridan reads 8-bit, 16-bit and 32-bit real bands"},
         // Not one band of it can be loaded: refused for its type, no band asked for.
-        {MakeGeoTiff(Dir.File("u16stack.tif"), u16Stack, StackTone), 3, "UInt16 bands are not supported"},
-        {MakeGeoTiff(Dir.File("float.tif"), float32, StackTone), 4, "Float32 bands are not supported"},
+        {MakeGeoTiff(Dir.File("u16stack.tif"), u16Stack, StackTone), 3, "Int32 bands are not supported"},
+        {MakeGeoTiff(Dir.File("float.tif"), float32, StackTone), 4, "Float64 bands are not supported"},
         // Cut in half: found short before a pixel is read.
         {Dir.Write("cut.tif", whole.substr(0, whole.size() / 2)), 3, "but its header describes"},
         {Dir.Write("header.tif", whole.substr(0, 100)), 3, "not a raster file"},

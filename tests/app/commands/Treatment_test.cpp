@@ -4,6 +4,9 @@
 #include <QToolButton>
 
 #include "Diagindicestreatment.h"
+#include "Gdalaccess.h"
+#include "Histogris.h"
+#include "Selecthisto.h"
 #include "Imagewindow.h"
 #include "Indexmath.h"
 #include "Pondcoeff.h"
@@ -13,6 +16,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <gdal.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -234,4 +242,72 @@ TEST_F(TTreatmentTest, TheIndexWindowReadsTheUnscaledValueFromTheBandsTheIndexWa
     EXPECT_EQ(MoveOver(ResultImageForm, 1, 0), (QStringList{"Line:     0  Column:     1 ", "Gray Tone :    0 ",
                                                             "Image Size: 1 lines x 2 columns  ", "", "DVI: 20"}));
     EXPECT_EQ(MoveOver(ResultImageForm, 2, 0), (QStringList{"", "", "", "", ""}));
+}
+
+namespace {
+
+// A 16-bit band as Landsat 8/9 delivers them: UInt16, fill value 0 declared
+// as nodata, 1 line of 4 pixels.
+std::string Make16BitBand(const std::string& path, const std::vector<uint16_t>& values)
+{
+    gdal_access::RegisterDrivers();
+    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), static_cast<int>(values.size()), 1,
+                                      1, GDT_UInt16, nullptr);
+    EXPECT_NE(dataset, nullptr);
+    if (!dataset) return path;
+    GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+    GDALSetRasterNoDataValue(band, 0);
+    std::vector<uint16_t> copy = values;
+    EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, 0, static_cast<int>(copy.size()), 1, copy.data(),
+                           static_cast<int>(copy.size()), 1, GDT_UInt16, 0, 0),
+              CE_None);
+    GDALClose(dataset);
+    return path;
+}
+
+}  // namespace
+
+// Today's bands through the real windows: a UInt16 band is shown stretched,
+// its caption says how, the read-out gives its value or "no data"; the NDVI
+// of two such bands leaves the nodata pixel out (tone 255, "no data"); the
+// histogram counts the band's values in bins.
+TEST_F(TTreatmentTest, SixteenBitBandsWithNodataThroughTheWindows)
+{
+    const std::string red = Make16BitBand(Dir.File("b4.tif"), {7000, 8000, 0, 9000});
+    const std::string nir = Make16BitBand(Dir.File("b5.tif"), {21000, 8000, 30000, 12000});
+    ScriptOpen(1, {{3, red, 3}, {4, nir, 3}});
+    MainForm->OpenClick();
+    ASSERT_EQ(MainForm->BandValues[4].Type(), TValueType::UInt16);
+    // Three values of four: the 2nd and 98th percentiles are 8000 and 30000.
+    EXPECT_TRUE(ImageForm->windowTitle().contains("(stretch 2%-98%: 8000-30000)"))
+        << ImageForm->windowTitle().toStdString();
+    EXPECT_EQ(MoveOver(ImageForm, 0, 0)[4], "Value: 21000");
+    EXPECT_EQ(MoveOver(ImageForm, 0, 0)[1], "Gray Tone :  150 ");  // (21000 - 8000) / 22000 * 255
+    EXPECT_EQ(MoveOver(ImageForm, 2, 0)[4], "Value: 30000");
+
+    Treat("RadioButton6");
+    Driver.Dialog("PondCoeffForm", [](QDialog& d) {
+        Click(d, "RadioButton2");
+        Type(d, "CoeffEdit", "0.8");
+        Click(d, "BitBtn1");
+    });
+    MainForm->TreatmentClick();
+    ASSERT_TRUE(MainForm->IndexRaster);
+    // NDVI with c = 0.8: (21000 - 5600) / 26600, (8000 - 6400) / 14400,
+    // none, (12000 - 7200) / 19200; scaled from the smallest to the largest
+    // of the three that have a value.
+    const double v[] = {15400.0 / 26600, 1600.0 / 14400, 0, 4800.0 / 19200};
+    const double low = v[1], high = v[0];
+    EXPECT_EQ(Index(), (std::vector<int>{254, 0, 255, static_cast<int>((v[3] - low) / (high - low) * 254)}));
+    EXPECT_EQ(MoveOver(ResultImageForm, 0, 0)[4], QString::asprintf("NDVI: %.9g", v[0]));
+    EXPECT_EQ(MoveOver(ResultImageForm, 2, 0)[4], "NDVI: no data");
+
+    SelectHistoForm->HistoSource = 1;
+    HistoGrisForm->HistoBand = 3;
+    HistoGrisForm->CountSource();
+    EXPECT_TRUE(HistoGrisForm->Valued);
+    EXPECT_EQ(HistoGrisForm->LeftOut, 1);
+    EXPECT_EQ(HistoGrisForm->HistoCounts[0], 1);    // 7000
+    EXPECT_EQ(HistoGrisForm->HistoCounts[255], 1);  // 9000, the largest, in the last bin
+    EXPECT_EQ(HistoGrisForm->windowTitle(), " HISTOGRAM - bins of 7.8125 from 7000 (1 pixels without a value left out)");
 }
