@@ -160,3 +160,65 @@ TEST(Band, PercentStretchLeavesNodataOut)
     EXPECT_EQ(band.ValueAt(0, 50), std::nullopt);
     EXPECT_EQ(band.ValueAt(1, 0), 1002.0);
 }
+
+// Every index of the two families of today's sensors, on 16-bit bands with
+// fill values: each float value held to the index written out here in the
+// test's own words, NaN where a band has no value or the index none.
+TEST(IndexOfBands, EveryIndexOfTodaysFamiliesOnSixteenBitBands)
+{
+    auto own = [](int code, const double* v, const TIndexParams& p) -> double {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        switch (code) {
+        case idxBI:
+            return 0.3037 * v[0] + 0.2793 * v[1] + 0.3279 * v[2] + 0.3406 * v[3] + 0.5082 * v[4] + 0.1863 * v[5];
+        case idxB: return std::sqrt(v[0] * v[0] + v[1] * v[1]);
+        case idxSBI: return std::sqrt((v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / 3.0);
+        case idxCI: return v[0] + v[1] == 0 ? nan : (v[1] - v[0]) / (v[1] + v[0]);
+        case idxRVI: return v[0] == 0 ? nan : v[1] / v[0];
+        case idxNDVI: return v[1] + p.Coefficient * v[0] == 0 ? nan : (v[1] - p.Coefficient * v[0]) / (v[1] + p.Coefficient * v[0]);
+        case idxSAVI: return (v[1] - v[0]) / (v[1] + v[0] + p.LFactor) * (1 + p.LFactor);
+        case idxDVI: return v[1] - v[0];
+        case idxNDWI: return v[0] + v[1] == 0 ? nan : (v[0] - v[1]) / (v[0] + v[1]);
+        case idxNDBI: return v[0] + v[1] == 0 ? nan : (v[1] - v[0]) / (v[0] + v[1]);
+        }
+        return nan;
+    };
+    std::mt19937 random(3);
+    const int columns = 29, lines = 7;
+    std::vector<TBand> bands;
+    for (int slot = 1; slot < MaxBandSlots; ++slot) {
+        std::vector<uint16_t> values(columns * lines);
+        for (uint16_t& v : values) v = static_cast<uint16_t>(random() % 30000);
+        values[static_cast<std::size_t>(slot)] = 0;  // each band its own fill pixel
+        bands.push_back(MakeBand(values, columns, 0.0));
+    }
+    TBandSet set{};
+    for (int slot = 1; slot < MaxBandSlots; ++slot) set[slot] = &bands[static_cast<std::size_t>(slot - 1)];
+    TIndexParams params;
+    params.Coefficient = 0.7;
+    params.LFactor = 0.25;
+    for (int32_t family : {LandsatOli, Sentinel2}) {
+        for (int code = 1; code <= IndexCount; ++code) {
+            SCOPED_TRACE("family " + std::to_string(family) + ", index " + std::to_string(code));
+            const TIndexBands used = BandsOf(family, code);
+            ASSERT_GT(used.Count, 0);
+            const TRealRasterPtr values = ComputeValuesOfBands(set, family, code, params);
+            ASSERT_NE(values, nullptr);
+            for (int p = 0; p < columns * lines; ++p) {
+                double v[6] = {};
+                bool missing = false;
+                for (int k = 0; k < used.Count; ++k) {
+                    const std::optional<double> value =
+                        bands[static_cast<std::size_t>(used.Slot[k] - 1)].ValueAt(p % columns, p / columns);
+                    missing = missing || !value;
+                    v[k] = value.value_or(0);
+                }
+                const double expected = missing ? std::numeric_limits<double>::quiet_NaN() : own(code, v, params);
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(values->Data()[p])) << p;
+                else
+                    EXPECT_DOUBLE_EQ(values->Data()[p], expected) << p;
+            }
+        }
+    }
+}
