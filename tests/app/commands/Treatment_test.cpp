@@ -311,3 +311,60 @@ TEST_F(TTreatmentTest, SixteenBitBandsWithNodataThroughTheWindows)
     EXPECT_EQ(HistoGrisForm->HistoCounts[255], 1);  // 9000, the largest, in the last bin
     EXPECT_EQ(HistoGrisForm->windowTitle(), " HISTOGRAM - bins of 7.8125 from 7000 (1 pixels without a value left out)");
 }
+
+// IKONOS with its own products: 11-bit values in UInt16 GeoTIFFs, opened
+// through the IKONOS dialog, every IKONOS index computed through its own
+// dialog. The read-out of each holds the index written out here; the fill
+// pixel has no value in any of them.
+TEST_F(TTreatmentTest, AnElevenBitIkonosSetComputesEveryIkonosIndex)
+{
+    const std::vector<uint16_t> ms1{300, 0, 1500, 2047}, ms2{400, 900, 0, 1200}, ms3{500, 700, 1000, 2047},
+        ms4{1600, 1900, 800, 2000};
+    // Band 2 (green) is 0 at pixel 2: its fill, declared as nodata.
+    ScriptOpen(4, {{1, Make16BitBand(Dir.File("ms1.tif"), ms1), 3}, {2, Make16BitBand(Dir.File("ms2.tif"), ms2), 3},
+                   {3, Make16BitBand(Dir.File("ms3.tif"), ms3), 3}, {4, Make16BitBand(Dir.File("ms4.tif"), ms4), 3}});
+    MainForm->OpenClick();
+    ASSERT_EQ(MainForm->BandCount, 4);
+    const double c = 0.8, l = 0.25;
+    struct {
+        const char* Radio;
+        const char* Name;
+        double (*Own)(double g, double r, double n);
+        bool UsesGreen;
+    } cases[] = {
+        {"RadioButton1", "B", [](double, double r, double n) { return std::sqrt(r * r + n * n); }, false},
+        {"RadioButton2", "SBI", [](double g, double r, double n) { return std::sqrt((g * g + r * r + n * n) / 3); }, true},
+        {"RadioButton3", "DVI", [](double, double r, double n) { return n - r; }, false},
+        {"RadioButton4", "RVI", [](double, double r, double n) { return n / r; }, false},
+        {"RadioButton5", "NDVI", [](double, double r, double n) { return (n - 0.8 * r) / (n + 0.8 * r); }, false},
+        {"RadioButton6", "SAVI", [](double, double r, double n) { return (n - r) / (n + r + 0.25) * 1.25; }, false},
+        {"RadioButton7", "CI", [](double g, double r, double) { return (r - g) / (r + g); }, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Driver.Dialog("DiagIkonosTreatmentForm", [&k](QDialog& d) { Click(d, k.Radio); Click(d, "BitBtn1"); });
+        if (std::string(k.Name) == "NDVI")
+            Driver.Dialog("PondCoeffForm", [c](QDialog& d) {
+                Click(d, "RadioButton2");
+                Type(d, "CoeffEdit", QString::number(c));
+                Click(d, "BitBtn1");
+            });
+        if (std::string(k.Name) == "SAVI")
+            Driver.Dialog("LValueForm", [l](QDialog& d) {
+                Type(d, "LValueEdit", QString::number(l));
+                Click(d, "BitBtn1");
+            });
+        MainForm->TreatmentClick();
+        ASSERT_TRUE(MainForm->IndexRaster);
+        for (int p = 0; p < 4; ++p) {
+            const QString shown = MoveOver(ResultImageForm, p, 0)[4];
+            if (k.UsesGreen && p == 2) {
+                EXPECT_EQ(shown, QString(k.Name) + ": no data");
+                EXPECT_EQ((*MainForm->IndexRaster)[0][p], 255);
+            } else {
+                EXPECT_EQ(shown, QString::asprintf("%s: %.9g", k.Name, k.Own(ms2[p], ms3[p], ms4[p]) + 0.0)) << p;
+                EXPECT_LT((*MainForm->IndexRaster)[0][p], 255) << p;
+            }
+        }
+    }
+}
