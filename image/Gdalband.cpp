@@ -128,6 +128,20 @@ double PresentBlocks(GDALRasterBandH band, double& budget)
     return present;
 }
 
+// Why a file cannot hold what its header describes.
+std::string Refusal(double pixels, double largestBlock, double room, double held, double ceiling, bool tiff,
+                    const char* compression)
+{
+    const std::string described =
+        pixels > room ? Count(pixels) + " bytes of pixels" : "blocks of " + Count(largestBlock) + " bytes";
+    std::string text = "the file holds " + Count(held) + " bytes, but its header describes " + described;
+    if (ceiling > 1)
+        text += ", more than " + (tiff && ceiling < AnyCompressionCeiling ? std::string(compression)
+                                                                          : std::string("any compression")) +
+                " packs into " + Count(held) + " bytes";
+    return text;
+}
+
 // Empty when the file can hold what its header describes; otherwise why not.
 // Checked before any pixel is read: GDAL allocates a whole block (for pixels
 // stored side by side, a block of every band) before it finds the block
@@ -172,6 +186,18 @@ std::string CapacityProblem(GDALDatasetH dataset, const std::string& path)
         // Only the blocks present are ever decoded from the file. GDAL shows
         // a file of one strip as strips of a line, all but the first of them
         // "absent": the blocks are counted as the file has them.
+        // Counted only for a file of few enough blocks: as GDAL shows them
+        // here they are never fewer than the file's own.
+        double shown = 0;
+        for (int i = 1; i <= count; ++i) {
+            GDALRasterBandH band = GDALGetRasterBand(dataset, i);
+            int blockColumns = 1, blockLines = 1;
+            GDALGetBlockSize(band, &blockColumns, &blockLines);
+            shown += std::ceil(static_cast<double>(GDALGetRasterBandXSize(band)) / std::max(blockColumns, 1)) *
+                     std::ceil(static_cast<double>(GDALGetRasterBandYSize(band)) / std::max(blockLines, 1));
+            if (sideBySide) break;
+        }
+        if (shown > MostBlocksCounted) return Refusal(pixels, largestBlock, room, held, ceiling, tiff, compression);
         TThreadOption whole("GDAL_ENABLE_TIFF_SPLIT", "NO");
         static const char* const tiffOnly[] = {"GTiff", nullptr};
         TDataset unsplit(GDALOpenEx(GuardedName(NormalPath(path)).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
@@ -191,14 +217,7 @@ std::string CapacityProblem(GDALDatasetH dataset, const std::string& path)
         if (stored >= 0 && stored <= room) return "";
     }
     if (pixels <= room && largestBlock <= room) return "";
-    const std::string described =
-        pixels > room ? Count(pixels) + " bytes of pixels" : "blocks of " + Count(largestBlock) + " bytes";
-    std::string text = "the file holds " + Count(held) + " bytes, but its header describes " + described;
-    if (ceiling > 1)
-        text += ", more than " + (tiff && ceiling < AnyCompressionCeiling ? std::string(compression)
-                                                                          : std::string("any compression")) +
-                " packs into " + Count(held) + " bytes";
-    return text;
+    return Refusal(pixels, largestBlock, room, held, ceiling, tiff, compression);
 }
 
 // ---- Opening ----
