@@ -24,6 +24,7 @@
 # Environment: SIZE (pixels a side, default 8000), RUNS (hyperfine runs,
 # default 10), TMPDIR (where the scene is made: needs about 10 x SIZE^2
 # bytes), GEOTIFF=0 to leave the GeoTIFF runs out.
+# A last run times the NDVI of two UInt16 GeoTIFFs against its own floor.
 # Targets: NDVI within 2x the floor; uncompressed GeoTIFF in and out within
 # 1.3x of raw to raw; peak memory at most 1.5x input + output.
 set -euo pipefail
@@ -174,3 +175,37 @@ echo "tif: GeoTIFF bands in, uncompressed GeoTIFF out; deflate: DEFLATE bands in
 echo "tif-read: GeoTIFF in, raw out; tif-write: raw in, uncompressed GeoTIFF out;"
 echo "defl-write: raw in, DEFLATE GeoTIFF out"
 echo "targets: tif time/raw <= 1.30x; peak/(in+out) <= 1.50x"
+
+# Today's bands: bands 3 and 4 as UInt16 GeoTIFFs (uncompressed, 2 bytes a
+# pixel, a fill value 0 declared as nodata), their NDVI written as an 8-bit
+# GeoTIFF, timed against the I/O floor of the same run (reading 2 + 2 bytes
+# and writing 1 byte a pixel) and against the same NDVI from the 8-bit
+# GeoTIFFs above.
+u16_bytes=$((2 * band_bytes))
+for k in 3 4; do
+    head -c "$u16_bytes" /dev/urandom > "$work/b$k.u16"
+    printf 'ENVI\nsamples = %d\nlines = %d\nbands = 1\nheader offset = 0\nfile type = ENVI Standard\ndata type = 12\ninterleave = bsq\nbyte order = 0\n' \
+        "$size" "$size" > "$work/b$k.hdr"
+    gdal_translate -q -of GTiff -a_nodata 0 -a_srs EPSG:32631 \
+        -a_ullr "$east" "$north" $((east + 30 * size)) $((north - 30 * size)) \
+        "$work/b$k.u16" "$work/b$k.u16.tif"
+    rm -f "$work/b$k.hdr" "$work/b$k.u16" "$work/b$k.u16.aux.xml"
+done
+u16_args=("$cli" index --family landsat --band "3=$work/b3.u16.tif" --band "4=$work/b4.u16.tif" --index ndvi
+          --output "$work/ndvi16.tif" --compress none)
+byte_args=("$cli" index --family landsat --band "3=$work/b3.plain.tif" --band "4=$work/b4.plain.tif" --index ndvi
+           --output "$work/ndvi8.tif" --compress none)
+head -c "$band_bytes" /dev/urandom > "$work/one.raw"
+u16_floor_script="cat $(printf '%q ' "$work/b3.u16.tif" "$work/b4.u16.tif")> /dev/null && cat $(printf '%q' "$work/one.raw") > $(printf '%q' "$work/floor16.raw")"
+csv="$work/u16.csv"
+hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv "$csv" \
+    -n floor16 "sh -c $(printf '%q' "$u16_floor_script")" -n u16 "$(printf '%q ' "${u16_args[@]}")" \
+    -n byte "$(printf '%q ' "${byte_args[@]}")" >&2
+u16_kb=$(peak_kb "${u16_args[@]}")
+echo
+echo "UInt16 NDVI  cli ms  floor ms  time/floor  time/8-bit   peak MB  in+out MB  peak/(in+out)"
+awk -v c="$(median "$csv" u16)" -v f="$(median "$csv" floor16)" -v b8="$(median "$csv" byte)" -v p="$u16_kb" \
+    -v b="$((5 * band_bytes))" 'BEGIN {
+    printf "%-11s %7.1f %9.1f %10.2fx %10.2fx %9.1f %9.1f %8.2fx\n", "u16", c * 1000, f * 1000, c / f, c / b8,
+           p * 1024 / 1048576, b / 1048576, p * 1024 / b }'
+echo "targets: u16 time/floor <= 1.30x; peak/(in+out) <= 1.30x"

@@ -100,32 +100,30 @@ double HeldBytes(const std::string& path)
     return held;
 }
 
-// The most blocks whose presence is counted one by one, over all bands (a
-// sparse 60000 x 60000 band of 256 x 256 tiles has 55000); a header
-// describing more than this, beyond what the file can hold, is refused
-// unexamined: each look costs GDAL a formatted lookup.
-constexpr double MostBlocksCounted = 65536;
+// The most blocks whose presence is looked at, over all bands (a sparse
+// 60000 x 60000 band of 256 x 256 tiles has 55000); a header describing more
+// than this, beyond what the file can hold, is refused unexamined.
+constexpr double MostBlocksCounted = 1 << 20;
 
 // How many of a TIFF band's blocks the file holds: a sparse TIFF leaves out
 // the blocks that are all zero (or all nodata), and GDAL reads those as such
-// without a byte of the file. -1 when there are too many to count.
+// without a byte of the file. GDAL tells the share of the band its present
+// blocks cover; blocks cut by the band's edge count by the part inside.
+// -1 when there are too many to look at.
 double PresentBlocks(GDALRasterBandH band, double& budget)
 {
     int blockColumns = 0, blockLines = 0;
     GDALGetBlockSize(band, &blockColumns, &blockLines);
     if (blockColumns < 1 || blockLines < 1) return -1;
-    const double across = std::ceil(static_cast<double>(GDALGetRasterBandXSize(band)) / blockColumns);
-    const double down = std::ceil(static_cast<double>(GDALGetRasterBandYSize(band)) / blockLines);
+    const int columns = GDALGetRasterBandXSize(band), lines = GDALGetRasterBandYSize(band);
+    const double across = std::ceil(static_cast<double>(columns) / blockColumns);
+    const double down = std::ceil(static_cast<double>(lines) / blockLines);
     if (across * down > budget) return -1;
     budget -= across * down;
-    double present = 0;
-    char name[64];
-    for (int y = 0; y < down; ++y)
-        for (int x = 0; x < across; ++x) {
-            std::snprintf(name, sizeof name, "BLOCK_OFFSET_%d_%d", x, y);
-            if (GDALGetMetadataItem(band, name, "TIFF")) ++present;
-        }
-    return present;
+    double percent = 100;
+    const int status = GDALGetDataCoverageStatus(band, 0, 0, columns, lines, 0, &percent);
+    if (status & GDAL_DATA_COVERAGE_STATUS_UNIMPLEMENTED) return across * down;
+    return std::ceil(percent / 100.0 * across * down);
 }
 
 // Why a file cannot hold what its header describes.
