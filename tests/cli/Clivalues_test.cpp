@@ -3,6 +3,7 @@
 // refusals, run as the real program on small band files made here. Every
 // expected value is worked by hand.
 #include "Gdalaccess.h"
+#include "Clirun.h"
 #include "Tempdir.h"
 
 #include <cpl_string.h>
@@ -30,78 +31,8 @@
 
 namespace {
 
-std::string CliPath()
-{
-    if (const char* path = std::getenv("VERIDAN_CLI"); path && *path) return path;
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "cli" / "veridan-cli").string();
-}
-
-struct TRun {
-    int Status = -1;  // -1: the program did not exit normally
-    std::string Out;
-    std::string Err;
-};
-
-// The tool as a child process with its standard output and error on pipes,
-// under a file-size limit when one is given (SIGXFSZ at its default action,
-// as a shell would leave it).
-TRun RunCli(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY)
-{
-    TRun run;
-    const std::string program = CliPath();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return run;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        struct rlimit limit {};
-        if (fileSizeLimit != RLIM_INFINITY && ::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
-            limit.rlim_cur = fileSizeLimit;
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-        }
-        std::signal(SIGXFSZ, SIG_DFL);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    if (pid < 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        ::close(out[0]);
-        ::close(err[0]);
-        return run;
-    }
-    int fds[2] = {out[0], err[0]};
-    while (fds[0] >= 0 || fds[1] >= 0) {
-        pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-        if (::poll(polled, 2, -1) < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i] < 0 || !(polled[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(fds[i], buffer, sizeof buffer);
-            if (n > 0) {
-                (i == 0 ? run.Out : run.Err).append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ::close(fds[i]);
-                fds[i] = -1;
-            }
-        }
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.Status = WEXITSTATUS(status);
-    return run;
-}
+using TRun = clirun::TResult;
+using clirun::RunCli;
 
 // A GeoTIFF written by the tool, read back with GDAL.
 struct TTiff {
@@ -305,7 +236,7 @@ TEST_F(CliValues, AFailedGeoTiffWriteSaysCannotBeWrittenOnce)
                                          "--index", "ndvi", "--compress", "none", "--output", Dir.File("out.tif")};
         if (asFloat) args.push_back("--float");
         // 3600 pixels do not fit in 2000 bytes.
-        const TRun run = RunCli(args, 2000);
+        const TRun run = RunCli(args, {}, RLIM_INFINITY, 20, 2000);
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Err.rfind("veridan-cli: " + Dir.File("out.tif") + ": cannot be written", 0), 0u) << run.Err;
         std::size_t said = 0;

@@ -41,11 +41,11 @@ struct TResult {
     std::string Err;
 };
 
-// Runs the tool with `env` added to its environment and an address-space
-// limit; a run still going after `seconds` is killed and fails the test, so
-// that a hang never stalls the suite.
+// Runs the tool with `env` added to its environment, an address-space limit
+// and a file-size limit; a run still going after `seconds` is killed and
+// fails the test, so that a hang never stalls the suite.
 inline TResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-            rlim_t memory = RLIM_INFINITY, int seconds = 20)
+                      rlim_t memory = RLIM_INFINITY, int seconds = 20, rlim_t fileSize = RLIM_INFINITY)
 {
     TResult result;
     const std::string program = CliPath();
@@ -66,6 +66,14 @@ inline TResult RunCli(const std::vector<std::string>& args, const std::vector<st
             struct rlimit limit {memory, memory};
             ::setrlimit(RLIMIT_AS, &limit);
         }
+        struct rlimit files {};
+        if (fileSize != RLIM_INFINITY && ::getrlimit(RLIMIT_FSIZE, &files) == 0) {
+            files.rlim_cur = fileSize;
+            if (::setrlimit(RLIMIT_FSIZE, &files) != 0) ::_exit(126);
+        }
+        // The signals a test cares about at their default action, as a shell
+        // would leave them.
+        for (int sig : {SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
