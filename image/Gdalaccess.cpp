@@ -578,10 +578,14 @@ void InstallGuards()
     VSIFileManager::InstallHandler(GuardedPrefix, new TGuardedHandler(GuardedPrefix, nullptr));
     char** prefixes = VSIFileManager::GetPrefixes();
     static TClosedHandler closed;
+    // The handlers replaced stay alive, as GDAL keeps its own for the life
+    // of the process: one may still be in use by a file GDAL opened before.
+    static auto* replaced = new std::vector<VSIFilesystemHandler*>;
     for (char** prefix = prefixes; prefix && *prefix; ++prefix) {
         if (std::any_of(std::begin(OpenPrefixes), std::end(OpenPrefixes),
                         [prefix](const char* open) { return std::strcmp(open, *prefix) == 0; }))
             continue;
+        replaced->push_back(VSIFileManager::GetHandler(*prefix));
         VSIFileManager::InstallHandler(*prefix, &closed);
     }
     CSLDestroy(prefixes);

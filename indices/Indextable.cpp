@@ -134,6 +134,18 @@ double NormalizedBuiltUp(const double v[6], const TIndexParams& params)
     return (m - n) / InfraRedSum(v, params);
 }
 
+// ---- The formulas over runs of pixels ----
+
+template <double (*Formula)(const double[6], const TIndexParams&), int Count>
+void OverRows(const double* const* v, int64_t n, const TIndexParams& params, double* out)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        double w[6] = {0, 0, 0, 0, 0, 0};
+        for (int k = 0; k < Count; ++k) w[k] = v[k][i];
+        out[i] = Formula(w, params);
+    }
+}
+
 // ---- The table ----
 
 // The roles are the spectral bands of Landsat TM; a family reads each from its
@@ -267,6 +279,23 @@ const char* BandCheckMessage(TBandCheck check)
     case TBandCheck::NotEnoughBands: return "Not enough data_in (Bands < 6)";
     case TBandCheck::WrongData: return "Wrong data_in ";
     default: return "";
+    }
+}
+
+TIndexRows IndexRowsOf(int code)
+{
+    switch (code) {
+    case idxBI: return OverRows<Brightness, 6>;
+    case idxB: return OverRows<BrightnessOfRedAndNir, 2>;
+    case idxSBI: return OverRows<SoilBrightness, 3>;
+    case idxCI: return OverRows<Colour, 2>;
+    case idxRVI: return OverRows<RatioVegetation, 2>;
+    case idxNDVI: return OverRows<NormalizedVegetation, 2>;
+    case idxSAVI: return OverRows<SoilAdjustedVegetation, 2>;
+    case idxDVI: return OverRows<DifferenceVegetation, 2>;
+    case idxNDWI: return OverRows<NormalizedWater, 2>;
+    case idxNDBI: return OverRows<NormalizedBuiltUp, 2>;
+    default: return nullptr;
     }
 }
 

@@ -137,6 +137,14 @@ TBandCheck CheckBands(int code, TRoleSet present, int bandCount);
 // "Not enough data_in (Bands < 6)" or "Wrong data_in "; "" for Ok.
 const char* BandCheckMessage(TBandCheck check);
 
+// The formula of an index over runs of pixels: out[i] is Formula of the
+// band values v[0][i], v[1][i], ... (in the order of its Roles), for i below
+// n. Written once per formula, with the formula inlined, so that a run is a
+// plain loop the compiler can vectorise instead of a call per pixel.
+using TIndexRows = void (*)(const double* const* v, int64_t n, const TIndexParams& params, double* out);
+// The run form of an index's formula; nullptr for a code no index has.
+TIndexRows IndexRowsOf(int code);
+
 // The slots that feed an index for a family (0 = unused), in formula order:
 //   BI                       B1, B2, B3, B4, B5, B7 (slots 1 2 3 4 5 7, any family of old)
 //   B, RVI, NDVI, SAVI, DVI  red, NIR

@@ -83,6 +83,7 @@ void Widen(const TBand& band, int64_t first, int64_t end, double* values, uint8_
 struct TScratch {
     std::vector<double> Values[MaxIndexBands];
     std::vector<uint8_t> Missing;
+    std::vector<double> Result;
 };
 
 template <typename Fn>
@@ -100,6 +101,7 @@ void ForEachRun(const TReadBands& read, unsigned threads, const Fn& fn)
             const std::size_t size = static_cast<std::size_t>(runLines * columns);
             for (int k = 0; k < read.Count; ++k) scratch.Values[k].resize(size);
             scratch.Missing.resize(size);
+            scratch.Result.resize(size);
             for (;;) {
                 const int64_t line = next.fetch_add(runLines);
                 if (line >= lines) return;
@@ -125,11 +127,6 @@ void ForEachRun(const TReadBands& read, unsigned threads, const Fn& fn)
     if (failed) throw std::bad_alloc();
 }
 
-double Unscaled(const TIndexInfo& index, const double v[6], const TIndexParams& params)
-{
-    const double value = index.Formula(v, params);
-    return std::isfinite(value) ? value : 0.0;
-}
 
 }  // namespace
 
@@ -152,20 +149,28 @@ TByteRasterPtr ComputeIndexOfBands(const TBandSet& bands, int32_t family, int co
     TReadBands read;
     if (!Gather(bands, family, code, read, why)) return nullptr;
     if (PlainBytes(read)) return ComputeIndexImage(ByteRasters(bands), family, code, params, why, threads, scale);
-    const TIndexInfo& index = *IndexInfoOf(code);
     try {
         TByteRasterPtr image = AllocByteRaster(read.Columns, read.Lines);
         if (!image) throw std::bad_alloc();
         // Pass one: the range over the pixels that have band values.
         std::vector<TScale> parts;
         std::mutex partsLock;
+        const TIndexRows rows = IndexRowsOf(code);
+        // The formula's value over a run; a value that is not finite counts
+        // as 0, as in the 8-bit computation.
+        auto values = [&](int64_t count, TScratch& s) {
+            const double* v[MaxIndexBands] = {};
+            for (int k = 0; k < read.Count; ++k) v[k] = s.Values[k].data();
+            rows(v, count, params, s.Result.data());
+            for (int64_t i = 0; i < count; ++i)
+                if (!std::isfinite(s.Result[i])) s.Result[i] = 0.0;
+        };
         ForEachRun(read, threads, [&](int64_t first, int64_t end, TScratch& s) {
             TScale part;
-            double v[6] = {};
+            values(end - first, s);
             for (int64_t i = 0; i < end - first; ++i) {
                 if (s.Missing[i]) continue;
-                for (int k = 0; k < read.Count; ++k) v[k] = s.Values[k][i];
-                const double value = Unscaled(index, v, params);
+                const double value = s.Result[i];
                 if (part.RangeMin > value) part.RangeMin = value;
                 if (part.RangeMax < value) part.RangeMax = value;
             }
@@ -181,15 +186,9 @@ TByteRasterPtr ComputeIndexOfBands(const TBandSet& bands, int32_t family, int co
         // Pass two: the gray tones.
         uint8_t* out = image->Data();
         ForEachRun(read, threads, [&](int64_t first, int64_t end, TScratch& s) {
-            double v[6] = {};
-            for (int64_t i = 0; i < end - first; ++i) {
-                if (s.Missing[i]) {
-                    out[first + i] = NoValueTone;
-                    continue;
-                }
-                for (int k = 0; k < read.Count; ++k) v[k] = s.Values[k][i];
-                out[first + i] = GrayTone(Unscaled(index, v, params), range);
-            }
+            values(end - first, s);
+            for (int64_t i = 0; i < end - first; ++i)
+                out[first + i] = s.Missing[i] ? NoValueTone : GrayTone(s.Result[i], range);
         });
         if (scale) *scale = range;
         return image;
