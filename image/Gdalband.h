@@ -1,10 +1,10 @@
-// Band files read and written with GDAL: GeoTIFF and whatever other raster
-// format GDAL recognises, with their georeferencing. Pure code (no widgets).
+// Band files read and written with GDAL: GeoTIFF and the other raster
+// formats allowed here, with their georeferencing. Pure code (no widgets).
 //
 // Like the raw band readers, every function here gives the reason of a
 // failure without the file's name ("is a folder, not a file"); callers put
 // "FILE: " in front, which makes the messages users see
-// ("scene.tif: UInt16 bands are not supported; Veridan reads 8-bit bands").
+// ("scene.tif: Int32 bands are not supported; Veridan reads 8-bit, ...").
 // GDAL's own complaints are caught and handed out that way, never printed.
 #pragma once
 
@@ -135,7 +135,8 @@ struct TGdalBand {
 };
 
 // Reads band `band` (1-based) of a raster file as 8-bit gray tones, exactly
-// as stored. Refused, with the reason: a file GDAL cannot open or read, a
+// as stored: for callers that take gray tones only (ReadRasterValues reads
+// every type). Refused, with the reason: a file GDAL cannot open or read, a
 // band number out of range (naming the count), a band of any type but 8-bit
 // unsigned ("UInt16 bands are not supported; Veridan reads 8-bit bands"),
 // a size a raster cannot have (checked before anything is allocated).
