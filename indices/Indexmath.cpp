@@ -20,22 +20,6 @@ constexpr int32_t MaxSumOfSquares = 195075;
 
 constexpr int PairCount = 65536;
 
-// Kept in one place so that the per-pixel scaling of the sum-of-terms pass and
-// GrayTone can never drift apart.
-inline uint8_t ScaledGray(double v, double rangeMin, double scaleRange)
-{
-    if (scaleRange == 0.0) return 0;
-    const double d = v - rangeMin;
-    const double q = d / scaleRange;
-    if (!std::isfinite(q)) return 0;
-    const double g = q * 254;
-    // v lies between RangeMin and RangeMax, so g is within 0..254; the clamp
-    // only guards the conversion should a caller pass anything else.
-    if (!(g > 0.0)) return 0;
-    if (g >= 254.0) return 254;
-    return static_cast<uint8_t>(static_cast<int>(g));
-}
-
 inline void Visit(TScale& scale, double v)
 {
     if (scale.RangeMin > v) scale.RangeMin = v;
@@ -305,11 +289,6 @@ double UnscaledValue(int code, const int v[6], const TIndexParams& params)
     // A huge or negative parameter can overflow or meet 0/0; such a pixel
     // counts as 0 so that the range and every gray tone stay defined.
     return std::isfinite(value) ? value : 0.0;
-}
-
-uint8_t GrayTone(double v, const TScale& scale)
-{
-    return ScaledGray(v, scale.RangeMin, scale.ScaleRange);
 }
 
 void FinishScale(TScale& scale, int code)

@@ -6,6 +6,7 @@
 #include "Indextable.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -22,8 +23,25 @@ struct TScale {
 };
 // The gray tone of an unscaled value: trunc((v - RangeMin) / ScaleRange * 254);
 // 0 when ScaleRange is 0 or the quotient is not finite, and never outside
-// 0..254 whatever v is.
-uint8_t GrayTone(double v, const TScale& scale);
+// 0..254 whatever v is. Inline, one definition for every pass that scales
+// pixel by pixel, so that none can drift from another.
+inline uint8_t ScaledGray(double v, double rangeMin, double scaleRange)
+{
+    if (scaleRange == 0.0) return 0;
+    const double d = v - rangeMin;
+    const double q = d / scaleRange;
+    if (!std::isfinite(q)) return 0;
+    const double g = q * 254;
+    // v lies between RangeMin and RangeMax, so g is within 0..254; the clamp
+    // only guards the conversion should a caller pass anything else.
+    if (!(g > 0.0)) return 0;
+    if (g >= 254.0) return 254;
+    return static_cast<uint8_t>(static_cast<int>(g));
+}
+inline uint8_t GrayTone(double v, const TScale& scale)
+{
+    return ScaledGray(v, scale.RangeMin, scale.ScaleRange);
+}
 // ScaleRange from RangeMin and RangeMax, by the index's range rule (NDWI
 // widens it by |RangeMin|).
 void FinishScale(TScale& scale, int code);

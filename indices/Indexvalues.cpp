@@ -71,9 +71,14 @@ void Widen(const TBand& band, int64_t first, int64_t end, double* values, uint8_
         const bool hasNoData = band.NoData().has_value();
         const T noData = hasNoData ? static_cast<T>(*band.NoData()) : T{};
         const int64_t count = end - first;
-        for (int64_t i = 0; i < count; ++i) {
-            values[i] = static_cast<double>(in[i]);
-            missing[i] |= IsNoValue<T>(in[i], hasNoData, noData) ? 1 : 0;
+        // Two plain loops the compiler turns into vector code: the values,
+        // then which of them are none.
+        for (int64_t i = 0; i < count; ++i) values[i] = static_cast<double>(in[i]);
+        if constexpr (std::is_floating_point_v<T>) {
+            for (int64_t i = 0; i < count; ++i)
+                missing[i] |= static_cast<uint8_t>((in[i] != in[i]) | (hasNoData & (in[i] == noData)));
+        } else if (hasNoData) {
+            for (int64_t i = 0; i < count; ++i) missing[i] |= static_cast<uint8_t>(in[i] == noData);
         }
     });
 }
