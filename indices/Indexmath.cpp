@@ -1,5 +1,7 @@
 #include "Indexmath.h"
 
+#include "Indexvalues.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -402,13 +404,11 @@ bool UndefinedValue(int code, const int v[6], const TIndexParams& params)
 
 double IndexValue(int code, const int v[6], const TIndexParams& params)
 {
-    if (UndefinedValue(code, v, params)) return std::numeric_limits<double>::quiet_NaN();
-    const TIndexInfo* index = IndexInfoOf(code);
-    if (!index->OwnValue) return UnscaledValue(code, v, params);
+    // Gray tones are band values like any other: one rule for what an index
+    // has at a pixel, whatever the bands' type.
     double b[6];
     for (int k = 0; k < 6; ++k) b[k] = std::clamp(v[k], 0, 255);
-    const double value = index->OwnValue(b, params);
-    return std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+    return IndexValueOfReals(code, b, params);
 }
 
 TRealRasterPtr ComputeUnscaledImage(const TBandRasters& rasters, int32_t family, int code,
